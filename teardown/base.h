@@ -1,0 +1,36 @@
+#ifndef TEARDOWN_BASE_H
+#define TEARDOWN_BASE_H
+
+#include <cstddef>
+#include <memory>
+
+// The root class; its destructor is virtual so that deleting through a Base
+// pointer also runs the destructor of the object's own class.
+class Base {
+ public:
+  Base();
+  virtual ~Base();
+  Base(const Base&) = delete;
+  Base& operator=(const Base&) = delete;
+
+  // Announces the work this class does.
+  virtual void doSomething();
+};
+
+// A Base that owns a buffer of its own, released only when its own destructor runs.
+class Derived : public Base {
+ public:
+  // How many bytes the buffer holds.
+  static constexpr std::size_t kBufferBytes = 100;
+
+  Derived();
+  ~Derived() override;
+
+  // Announces its own work, then Base's.
+  void doSomething() override;
+
+ private:
+  std::unique_ptr<char[]> buffer;
+};
+
+#endif  // TEARDOWN_BASE_H

@@ -1,0 +1,172 @@
+// Runs the built teardown program and checks every byte it writes, and how it ends.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <string_view>
+
+#include "named_case.h"
+#include "program.h"
+
+namespace {
+
+using testsupport::Console;
+using testsupport::kCaseName;
+using testsupport::Outcome;
+using testsupport::PrintTo;
+using testsupport::Program;
+using testsupport::run;
+
+constexpr std::string_view kPrompt = "Give 1 for derived; else Base: ";
+constexpr std::string_view kDerivedLife =
+    "Base() called \n"
+    "Derived() called \n"
+    "doing some MORE work\n"
+    "doing some BASE work\n"
+    "~Derived() called \n"
+    "~Base() called \n";
+constexpr std::string_view kBaseLife =
+    "Base() called \n"
+    "doing some BASE work\n"
+    "~Base() called \n";
+
+std::string afterPrompt(std::string_view output) { return std::string(kPrompt).append(output); }
+
+// One input and the life that the program must then show.
+struct Transcript {
+  const char* name;
+  std::string_view input;
+  std::string_view life;
+};
+
+class TranscriptTest : public testing::TestWithParam<Transcript> {};
+
+TEST_P(TranscriptTest, PromptsThenShowsTheChosenLife) {
+  const Outcome outcome = run({TEARDOWN_PROGRAM}, GetParam().input);
+  EXPECT_EQ(outcome.out, afterPrompt(GetParam().life));
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, TranscriptTest,
+    testing::Values(
+        Transcript{"One", "1\n", kDerivedLife}, Transcript{"OneWithoutLineFeed", "1", kDerivedLife},
+        Transcript{"OneWithCarriageReturn", "1\r\n", kDerivedLife},
+        Transcript{"BlanksThenPlusOne", " \t +1\n", kDerivedLife},
+        Transcript{"LinesThenOne", "\n\n1\n", kDerivedLife},
+        Transcript{"LeadingZero", "01\n", kDerivedLife},
+        Transcript{"OneThenText", "1abc\n", kDerivedLife},
+        Transcript{"OneThenFraction", "1.9\n", kDerivedLife},
+        Transcript{"OneThenMoreNumbers", "1 2 3\n", kDerivedLife},
+        Transcript{"Zero", "0\n", kBaseLife}, Transcript{"Two", "2\n", kBaseLife},
+        Transcript{"MinusOne", "-1\n", kBaseLife}, Transcript{"TwoThenOne", "2 1\n", kBaseLife},
+        Transcript{"Text", "abc\n", kBaseLife}, Transcript{"SignWithoutDigits", "+ 1\n", kBaseLife},
+        Transcript{"Hexadecimal", "0x1\n", kBaseLife}, Transcript{"Empty", "", kBaseLife},
+        Transcript{"OnlyWhiteSpace", " \n\t\n", kBaseLife},
+        Transcript{"TooLargeForInt", "99999999999\n", kBaseLife},
+        Transcript{"TooSmallForInt", "-99999999999\n", kBaseLife},
+        Transcript{"OneMoreThanTwoToThe32", "4294967297\n", kBaseLife}),
+    kCaseName);
+
+TEST(Arguments, AreIgnored) {
+  const Outcome outcome = run({TEARDOWN_PROGRAM, "0", "--help"}, "1\n");
+  EXPECT_EQ(outcome.out, afterPrompt(kDerivedLife));
+  EXPECT_EQ(outcome.exitCode, 0);
+}
+
+class PromptTest : public testing::TestWithParam<Console> {};
+
+TEST_P(PromptTest, IsVisibleBeforeTheProgramWaitsForInput) {
+  Program program({TEARDOWN_PROGRAM}, GetParam());
+  ASSERT_EQ(program.read(kPrompt.size()), kPrompt);
+  program.type("1\n");
+  const Outcome outcome = program.finish();
+  EXPECT_EQ(outcome.out, kDerivedLife);
+  EXPECT_EQ(outcome.exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Consoles, PromptTest, testing::Values(Console::kPipes, Console::kTerminal),
+                         [](const auto& instance) {
+                           return testing::PrintToString(instance.param);
+                         });
+
+// A standard output that cannot be written, and the line that must then reach standard error.
+struct LostOutput {
+  const char* name;
+  Console console;
+  std::string_view message;
+};
+
+class LostOutputTest : public testing::TestWithParam<LostOutput> {};
+
+TEST_P(LostOutputTest, IsReportedWithFailureStatus) {
+  const Outcome outcome = run({TEARDOWN_PROGRAM}, "1\n", GetParam().console);
+  EXPECT_EQ(outcome.err, GetParam().message);
+  EXPECT_EQ(outcome.exitCode, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, LostOutputTest,
+    testing::Values(LostOutput{"FullDevice", Console::kFullDevice,
+                               "teardown: write error: No space left on device\n"},
+                    LostOutput{"ClosedDescriptor", Console::kClosedOutput,
+                               "teardown: write error: Bad file descriptor\n"}),
+    kCaseName);
+
+TEST(BrokenPipe, EndsTheProgramWithSigpipe) {
+  Program program({TEARDOWN_PROGRAM});
+  program.closeOutput();
+  program.type("1\n");
+  program.closeInput();
+  const Outcome outcome = program.finish();
+  EXPECT_EQ(outcome.signal, SIGPIPE);
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(OutOfMemory, DerivedUndoesItsBasePartAndTheProgramFails) {
+  const Outcome outcome = run({TEARDOWN_WITHOUT_MEMORY_PROGRAM}, "1\n");
+  EXPECT_EQ(outcome.out, afterPrompt("Base() called \n~Base() called \n"));
+  EXPECT_EQ(outcome.err, "teardown: out of memory\n");
+  EXPECT_EQ(outcome.exitCode, 1);
+}
+
+TEST(OutOfMemory, BaseNeedsNoArrayAndSucceeds) {
+  const Outcome outcome = run({TEARDOWN_WITHOUT_MEMORY_PROGRAM}, "0\n");
+  EXPECT_EQ(outcome.out, afterPrompt(kBaseLife));
+  EXPECT_EQ(outcome.exitCode, 0);
+}
+
+#ifdef VALGRIND_PROGRAM
+// A run under memcheck, which must free every block and make no memory error.
+struct CheckedRun {
+  const char* name;
+  const char* program;
+  std::string_view input;
+  std::string_view err;
+  int exitCode;
+};
+
+class MemcheckTest : public testing::TestWithParam<CheckedRun> {};
+
+TEST_P(MemcheckTest, FreesEveryBlock) {
+  const Outcome outcome =
+      run({VALGRIND_PROGRAM, "--quiet", "--error-exitcode=99", "--leak-check=full",
+           "--show-leak-kinds=all", "--errors-for-leak-kinds=all",
+           // Leaves the program's own replacement allocation functions in force.
+           "--soname-synonyms=somalloc=nouserintercepts", GetParam().program},
+          GetParam().input);
+  EXPECT_EQ(outcome.err, GetParam().err);
+  EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, MemcheckTest,
+                         testing::Values(CheckedRun{"Derived", TEARDOWN_PROGRAM, "1\n", "", 0},
+                                         CheckedRun{"Base", TEARDOWN_PROGRAM, "0\n", "", 0},
+                                         CheckedRun{"OutOfMemory", TEARDOWN_WITHOUT_MEMORY_PROGRAM,
+                                                    "1\n", "teardown: out of memory\n", 1}),
+                         kCaseName);
+#endif
+
+}  // namespace
