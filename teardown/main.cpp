@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "base.h"
 
@@ -20,9 +21,9 @@ std::unique_ptr<Base> makeChosen(int choice) {
 bool outputDelivered() {
   if (std::cout.flush()) return true;
   const int cause = errno;
-  std::cerr << "teardown: write error";
-  if (cause != 0) std::cerr << ": " << std::strerror(cause);
-  std::cerr << '\n';
+  std::string message = "teardown: write error";
+  if (cause != 0) message.append(": ").append(std::strerror(cause));
+  std::cerr << message + '\n';
   return false;
 }
 

@@ -221,7 +221,7 @@ Outcome Program::finish(std::chrono::milliseconds bound) {
     const pid_t ended = waitpid(pid_, &status, WNOHANG);
     check(ended >= 0, "waitpid");
     if (ended == pid_) break;
-    if (Clock::now() >= deadline) {
+    if (Clock::now() >= deadline || out_.size() > kOutputLimit) {
       kill(pid_, SIGKILL);
       waitpid(pid_, &status, 0);
       outcome.timedOut = true;

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ namespace testsupport {
 
 // How long any one wait on a program may last before the test gives up on it.
 inline constexpr std::chrono::milliseconds kPatience{10'000};
+
+// How much standard output a program may write before the test takes it for a runaway and kills it.
+inline constexpr std::size_t kOutputLimit = 4 << 20;
 
 // What a started program's standard input and output are connected to.
 enum class Console {
@@ -31,7 +35,7 @@ struct Outcome {
   std::string err;        // all of standard error
   int exitCode = -1;      // the exit status, or -1 if it did not exit
   int signal = 0;         // the signal that ended it, or 0
-  bool timedOut = false;  // whether it had to be killed for taking too long
+  bool timedOut = false;  // whether it was killed for taking too long or writing too much
 };
 
 // A program running under the test's control, with its standard error on a pipe.
@@ -54,7 +58,7 @@ class Program {
   // Returns the next `bytes` bytes of standard output, or fewer if the bound passes first.
   std::string read(std::size_t bytes, std::chrono::milliseconds bound = kPatience);
 
-  // Waits for the program to end, killing it once the bound passes.
+  // Waits for the program to end, killing it once the bound passes or its output passes the limit.
   Outcome finish(std::chrono::milliseconds bound = kPatience);
 
  private:

@@ -1,0 +1,33 @@
+#ifndef LINEAGE_MAMA_H
+#define LINEAGE_MAMA_H
+
+// The abstract root of the family. Its destructor is protected and not virtual, so an object is
+// never deleted through a Mama pointer, and show is the only operation dispatched.
+class Mama {
+ public:
+  Mama(const Mama&) = delete;
+  Mama& operator=(const Mama&) = delete;
+
+  // Writes the line that names the object's generation.
+  virtual void show() = 0;
+
+ protected:
+  Mama() = default;
+  ~Mama() = default;
+};
+
+// The first generation below Mama.
+class Child : public Mama {
+ public:
+  // Writes "Child1".
+  void show() override;
+};
+
+// A child of Child that replaces its parent's line with its own.
+class GrandChild final : public Child {
+ public:
+  // Writes "Child2".
+  void show() override;
+};
+
+#endif  // LINEAGE_MAMA_H
