@@ -16,10 +16,13 @@ namespace {
 
 using testsupport::Console;
 using testsupport::kCaseName;
+using testsupport::LostOutput;
+using testsupport::lostOutputs;
 using testsupport::Outcome;
 using testsupport::PrintTo;
 using testsupport::Program;
 using testsupport::run;
+using testsupport::underMemcheck;
 
 constexpr std::string_view kPrompt = "Give 1 (child1), 2(child2), -1(to exit): ";
 
@@ -131,13 +134,6 @@ INSTANTIATE_TEST_SUITE_P(Consoles, StepByStepTest,
                            return testing::PrintToString(instance.param);
                          });
 
-// A standard output that cannot be written, and the line that must then reach standard error.
-struct LostOutput {
-  const char* name;
-  Console console;
-  std::string_view message;
-};
-
 class LostOutputTest : public testing::TestWithParam<LostOutput> {};
 
 TEST_P(LostOutputTest, StopsTheLoopWithFailureStatus) {
@@ -150,13 +146,8 @@ TEST_P(LostOutputTest, StopsTheLoopWithFailureStatus) {
   EXPECT_EQ(outcome.exitCode, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, LostOutputTest,
-    testing::Values(LostOutput{"FullDevice", Console::kFullDevice,
-                               "lineage: write error: No space left on device\n"},
-                    LostOutput{"ClosedDescriptor", Console::kClosedOutput,
-                               "lineage: write error: Bad file descriptor\n"}),
-    kCaseName);
+INSTANTIATE_TEST_SUITE_P(Outputs, LostOutputTest, testing::ValuesIn(lostOutputs("lineage")),
+                         kCaseName);
 
 TEST(BrokenPipe, EndsTheProgramWithSigpipe) {
   Program program({LINEAGE_PROGRAM});
@@ -177,10 +168,7 @@ struct CheckedRun {
 class MemcheckTest : public testing::TestWithParam<CheckedRun> {};
 
 TEST_P(MemcheckTest, FreesEveryObject) {
-  const Outcome outcome =
-      run({VALGRIND_PROGRAM, "--quiet", "--error-exitcode=99", "--leak-check=full",
-           "--show-leak-kinds=all", "--errors-for-leak-kinds=all", LINEAGE_PROGRAM},
-          GetParam().input);
+  const Outcome outcome = run(underMemcheck(VALGRIND_PROGRAM, LINEAGE_PROGRAM), GetParam().input);
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(outcome.exitCode, 0);
 }

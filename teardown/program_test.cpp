@@ -13,10 +13,13 @@ namespace {
 
 using testsupport::Console;
 using testsupport::kCaseName;
+using testsupport::LostOutput;
+using testsupport::lostOutputs;
 using testsupport::Outcome;
 using testsupport::PrintTo;
 using testsupport::Program;
 using testsupport::run;
+using testsupport::underMemcheck;
 
 constexpr std::string_view kPrompt = "Give 1 for derived; else Base: ";
 constexpr std::string_view kDerivedLife =
@@ -92,13 +95,6 @@ INSTANTIATE_TEST_SUITE_P(Consoles, PromptTest, testing::Values(Console::kPipes, 
                            return testing::PrintToString(instance.param);
                          });
 
-// A standard output that cannot be written, and the line that must then reach standard error.
-struct LostOutput {
-  const char* name;
-  Console console;
-  std::string_view message;
-};
-
 class LostOutputTest : public testing::TestWithParam<LostOutput> {};
 
 TEST_P(LostOutputTest, IsReportedWithFailureStatus) {
@@ -107,13 +103,8 @@ TEST_P(LostOutputTest, IsReportedWithFailureStatus) {
   EXPECT_EQ(outcome.exitCode, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, LostOutputTest,
-    testing::Values(LostOutput{"FullDevice", Console::kFullDevice,
-                               "teardown: write error: No space left on device\n"},
-                    LostOutput{"ClosedDescriptor", Console::kClosedOutput,
-                               "teardown: write error: Bad file descriptor\n"}),
-    kCaseName);
+INSTANTIATE_TEST_SUITE_P(Outputs, LostOutputTest, testing::ValuesIn(lostOutputs("teardown")),
+                         kCaseName);
 
 TEST(BrokenPipe, EndsTheProgramWithSigpipe) {
   Program program({TEARDOWN_PROGRAM});
@@ -152,11 +143,7 @@ class MemcheckTest : public testing::TestWithParam<CheckedRun> {};
 
 TEST_P(MemcheckTest, FreesEveryBlock) {
   const Outcome outcome =
-      run({VALGRIND_PROGRAM, "--quiet", "--error-exitcode=99", "--leak-check=full",
-           "--show-leak-kinds=all", "--errors-for-leak-kinds=all",
-           // Leaves the program's own replacement allocation functions in force.
-           "--soname-synonyms=somalloc=nouserintercepts", GetParam().program},
-          GetParam().input);
+      run(underMemcheck(VALGRIND_PROGRAM, GetParam().program), GetParam().input);
   EXPECT_EQ(outcome.err, GetParam().err);
   EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
 }

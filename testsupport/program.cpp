@@ -247,4 +247,18 @@ Outcome run(const std::vector<std::string>& command, std::string_view input, Con
   return program.finish();
 }
 
+std::vector<std::string> underMemcheck(const std::string& valgrind, const std::string& program) {
+  return {valgrind, "--quiet", "--error-exitcode=99", "--leak-check=full", "--show-leak-kinds=all",
+          "--errors-for-leak-kinds=all",
+          // Leaves a program's own replacement allocation functions in force.
+          "--soname-synonyms=somalloc=nouserintercepts", program};
+}
+
+std::vector<LostOutput> lostOutputs(const std::string& programName) {
+  return {{"FullDevice", Console::kFullDevice,
+           programName + ": write error: No space left on device\n"},
+          {"ClosedDescriptor", Console::kClosedOutput,
+           programName + ": write error: Bad file descriptor\n"}};
+}
+
 }  // namespace testsupport

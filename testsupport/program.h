@@ -81,6 +81,21 @@ class Program {
 Outcome run(const std::vector<std::string>& command, std::string_view input,
             Console console = Console::kPipes);
 
+// A command that runs the program under memcheck, which fails with status 99 on any memory error
+// and on any block left allocated at exit.
+std::vector<std::string> underMemcheck(const std::string& valgrind, const std::string& program);
+
+// A standard output that cannot be written, and the line that a program must then write to
+// standard error.
+struct LostOutput {
+  std::string name;
+  Console console;
+  std::string message;
+};
+
+// Each way of losing standard output, with the error line that the named program must write.
+std::vector<LostOutput> lostOutputs(const std::string& programName);
+
 }  // namespace testsupport
 
 #endif  // TESTSUPPORT_PROGRAM_H
