@@ -44,8 +44,8 @@ void skipRestOfToken(std::istream& in) {
 }
 
 // Reads the next white-space-separated choice, and returns false once only white space is left.
-// A token that is not an int is consumed whole and leaves 0 or an int limit in `choice`, which
-// select nothing.
+// A token that is not an int is consumed whole and leaves 0 or an int limit in `choice`, none of
+// which selects anything.
 bool readChoice(std::istream& in, int& choice) {
   if (!(in >> std::ws).good()) return false;
   if (!(in >> choice)) {
