@@ -16,6 +16,7 @@ namespace {
 
 using testsupport::Console;
 using testsupport::kCaseName;
+using testsupport::kPrintedName;
 using testsupport::LostOutput;
 using testsupport::lostOutputs;
 using testsupport::Outcome;
@@ -129,10 +130,7 @@ TEST_P(StepByStepTest, EachPromptAndAnswerArrivesBeforeTheNextInput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Consoles, StepByStepTest,
-                         testing::Values(Console::kPipes, Console::kTerminal),
-                         [](const auto& instance) {
-                           return testing::PrintToString(instance.param);
-                         });
+                         testing::Values(Console::kPipes, Console::kTerminal), kPrintedName);
 
 class LostOutputTest : public testing::TestWithParam<LostOutput> {};
 
@@ -141,7 +139,7 @@ TEST_P(LostOutputTest, StopsTheLoopWithFailureStatus) {
   // Input stays open and plentiful, so only the lost output can end the program.
   program.type(cycleOfChoices(1'000).input);
   const Outcome outcome = program.finish();
-  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_FALSE(outcome.killed);
   EXPECT_EQ(outcome.err, GetParam().message);
   EXPECT_EQ(outcome.exitCode, 1);
 }

@@ -13,6 +13,7 @@ namespace {
 
 using testsupport::Console;
 using testsupport::kCaseName;
+using testsupport::kPrintedName;
 using testsupport::LostOutput;
 using testsupport::lostOutputs;
 using testsupport::Outcome;
@@ -91,9 +92,7 @@ TEST_P(PromptTest, IsVisibleBeforeTheProgramWaitsForInput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Consoles, PromptTest, testing::Values(Console::kPipes, Console::kTerminal),
-                         [](const auto& instance) {
-                           return testing::PrintToString(instance.param);
-                         });
+                         kPrintedName);
 
 class LostOutputTest : public testing::TestWithParam<LostOutput> {};
 

@@ -1,6 +1,8 @@
 #ifndef TESTSUPPORT_NAMED_CASE_H
 #define TESTSUPPORT_NAMED_CASE_H
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -22,6 +24,11 @@ void PrintTo(const Case& c, std::ostream* os) {
 // Names each instance of a parameterised test after its case.
 inline constexpr auto kCaseName = [](const auto& instance) {
   return std::string(instance.param.name);
+};
+
+// Names each instance of a parameterised test after its printed parameter.
+inline constexpr auto kPrintedName = [](const auto& instance) {
+  return testing::PrintToString(instance.param);
 };
 
 }  // namespace testsupport

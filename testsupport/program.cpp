@@ -224,7 +224,7 @@ Outcome Program::finish(std::chrono::milliseconds bound) {
     if (Clock::now() >= deadline || out_.size() > kOutputLimit) {
       kill(pid_, SIGKILL);
       waitpid(pid_, &status, 0);
-      outcome.timedOut = true;
+      outcome.killed = true;
       break;
     }
     pump(std::min(deadline, Clock::now() + std::chrono::milliseconds(5)), [] { return false; });

@@ -31,11 +31,11 @@ void PrintTo(Console console, std::ostream* os);
 
 // How a program ended, and what it wrote that the test had not read yet.
 struct Outcome {
-  std::string out;        // the rest of standard output
-  std::string err;        // all of standard error
-  int exitCode = -1;      // the exit status, or -1 if it did not exit
-  int signal = 0;         // the signal that ended it, or 0
-  bool timedOut = false;  // whether it was killed for taking too long or writing too much
+  std::string out;      // the rest of standard output
+  std::string err;      // all of standard error
+  int exitCode = -1;    // the exit status, or -1 if it did not exit
+  int signal = 0;       // the signal that ended it, or 0
+  bool killed = false;  // whether the test killed it for taking too long or writing too much
 };
 
 // A program running under the test's control, with its standard error on a pipe.
