@@ -1,13 +1,12 @@
 // Repeats a menu that builds a Child or a GrandChild and shows it through a Mama pointer, until
 // the user enters -1.
 
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <locale>
 #include <memory>
-#include <string>
+#include <new>
 
+#include "failure_report.h"
 #include "mama.h"
 
 namespace {
@@ -43,9 +42,11 @@ void skipRestOfToken(std::istream& in) {
   }
 }
 
-// Reads the next white-space-separated choice, and returns false once only white space is left.
-// A token that is not an int is consumed whole and leaves 0 or an int limit in `choice`, none of
-// which selects anything.
+// Reads the next choice, and returns false once only white space is left. An int at the start of
+// a token is read and the rest of the token waits for the next pass, so "12abc" takes two passes:
+// 12, then "abc". A token that does not start with an int, or whose number is out of range, makes
+// the read fail, which leaves 0 or an int limit in `choice`, none of which selects anything; the
+// rest of that token is then discarded.
 bool readChoice(std::istream& in, int& choice) {
   if (!(in >> std::ws).good()) return false;
   if (!(in >> choice)) {
@@ -55,31 +56,32 @@ bool readChoice(std::istream& in, int& choice) {
   return true;
 }
 
-// Flushes standard output and reports on standard error whether anything written to it was lost.
-bool outputDelivered() {
-  if (std::cout.flush()) return true;
-  const int cause = errno;
-  std::string message = "lineage: write error";
-  if (cause != 0) message.append(": ").append(std::strerror(cause));
-  std::cerr << message + '\n';
-  return false;
-}
-
 }  // namespace
 
 int main() {
+  OutputWatch output;
+  Failures failures;
+  // Starts at a value that selects nothing; every pass reads a new choice before testing it, so
+  // this one is never seen.
   int choice = 100;
-  // Each pass reads one token or ends the loop, and lost output ends it too.
-  while (std::cout) {
-    std::cout << "Give 1 (child1), 2(child2), -1(to exit): ";
-    if (!readChoice(std::cin, choice) || choice == -1) break;
-    if (choice == 1) {
-      showNew<Child>();
-    } else if (choice == 2) {
-      showNew<GrandChild>();
-    } else {
-      std::cout << "Wrong choice!" << std::endl;
+  try {
+    // Each pass reads one token or ends the loop, and lost output ends it too.
+    while (std::cout) {
+      std::cout << "Give 1 (child1), 2(child2), -1(to exit): ";
+      const bool gotChoice = readChoice(std::cin, choice);
+      failures.noteReadError();
+      if (!gotChoice || choice == -1) break;
+      if (choice == 1) {
+        showNew<Child>();
+      } else if (choice == 2) {
+        showNew<GrandChild>();
+      } else {
+        std::cout << "Wrong choice!" << std::endl;
+      }
     }
+  } catch (const std::bad_alloc&) {
+    failures.outOfMemory = true;
   }
-  return outputDelivered() ? 0 : 1;
+  failures.writeError = output.flush();
+  return report(failures);
 }

@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string_view>
 #include <type_traits>
 
 #include "captured_stdout.h"
-#include "named_case.h"
+#include "test_names.h"
 
 namespace {
 
 using testsupport::CapturedStdout;
 using testsupport::kCaseName;
-using testsupport::PrintTo;
 
 static_assert(std::is_abstract_v<Mama>);
 static_assert(!std::has_virtual_destructor_v<Mama>, "show must be the only dispatched operation");
@@ -27,6 +27,8 @@ struct ShowCase {
   const char* name;
   void (*call)();
   std::string_view line;
+
+  friend void PrintTo(const ShowCase& showCase, std::ostream* os) { *os << showCase.name; }
 };
 
 class ShowTest : public testing::TestWithParam<ShowCase> {};

@@ -14,6 +14,7 @@ Derived::Derived() : buffer(std::make_unique_for_overwrite<char[]>(kBufferBytes)
 }
 
 Derived::~Derived() {
+  // The buffer goes back before this destructor's message, not after it with the other members.
   buffer.reset();
   std::cout << "~Derived() called \n";
 }

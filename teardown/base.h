@@ -25,6 +25,8 @@ class Derived : public Base {
 
   Derived();
   ~Derived() override;
+  Derived(const Derived&) = delete;
+  Derived& operator=(const Derived&) = delete;
 
   // Announces its own work, then Base's.
   void doSomething() override;

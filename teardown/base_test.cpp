@@ -6,8 +6,8 @@
 #include <new>
 #include <type_traits>
 
-#include "array_allocation_log.h"
 #include "captured_stdout.h"
+#include "test_array_allocation_hook.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ static_assert(!std::is_copy_constructible_v<Derived> && !std::is_copy_assignable
 TEST(DerivedLifetime, DeletingThroughBaseRunsBothDestructorsAndReturnsTheBuffer) {
   CapturedStdout out;
   {
-    ArrayAllocationLog log;
+    ArrayAllocationHook hook;
     std::unique_ptr<Base> object = std::make_unique<Derived>();
     object.reset();
   }
@@ -36,7 +36,7 @@ TEST(DerivedLifetime, DeletingThroughBaseRunsBothDestructorsAndReturnsTheBuffer)
 TEST(DerivedLifetime, FailedBufferUndoesTheBasePart) {
   CapturedStdout out;
   {
-    ArrayAllocationLog log(ArrayAllocationLog::Allocations::kFail);
+    ArrayAllocationHook hook(ArrayAllocationHook::Allocations::kFail);
     EXPECT_THROW(std::make_unique<Derived>(), std::bad_alloc);
   }
   EXPECT_EQ(out.text(), "Base() called \n[new[] 100 failed]~Base() called \n");
@@ -45,7 +45,7 @@ TEST(DerivedLifetime, FailedBufferUndoesTheBasePart) {
 TEST(BaseLifetime, DeletingWritesOnlyBaseMessages) {
   CapturedStdout out;
   {
-    ArrayAllocationLog log;
+    ArrayAllocationHook hook;
     std::make_unique<Base>().reset();
   }
   EXPECT_EQ(out.text(), "Base() called \n~Base() called \n");
@@ -55,15 +55,16 @@ TEST(BaseLifetime, DeletingWritesOnlyBaseMessages) {
 TEST(DoSomething, DerivedDoesMoreWorkThenBaseWorkThroughEitherPointer) {
   CapturedStdout construction;
   Derived derived;
-  Base& asBase = derived;
+  Base* const asBase = &derived;
+  Derived* const asDerived = &derived;
   {
     CapturedStdout out;
-    asBase.doSomething();
+    asBase->doSomething();
     EXPECT_EQ(out.text(), "doing some MORE work\ndoing some BASE work\n");
   }
   {
     CapturedStdout out;
-    derived.doSomething();
+    asDerived->doSomething();
     EXPECT_EQ(out.text(), "doing some MORE work\ndoing some BASE work\n");
     EXPECT_EQ(out.flushes(), 0);
   }

@@ -3,24 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
 #include <string>
 #include <string_view>
 
-#include "named_case.h"
 #include "program.h"
+#include "readme_transcripts.h"
+#include "test_names.h"
 
 namespace {
 
 using testsupport::Console;
+using testsupport::Input;
 using testsupport::kCaseName;
 using testsupport::kPrintedName;
-using testsupport::LostOutput;
-using testsupport::lostOutputs;
 using testsupport::Outcome;
-using testsupport::PrintTo;
+using testsupport::Output;
 using testsupport::Program;
 using testsupport::run;
-using testsupport::underMemcheck;
+using testsupport::StreamCase;
+using testsupport::streamCases;
 
 constexpr std::string_view kPrompt = "Give 1 for derived; else Base: ";
 constexpr std::string_view kDerivedLife =
@@ -34,6 +36,8 @@ constexpr std::string_view kBaseLife =
     "Base() called \n"
     "doing some BASE work\n"
     "~Base() called \n";
+// What a Derived whose buffer cannot be allocated writes before the failure leaves it.
+constexpr std::string_view kUndoneDerived = "Base() called \n~Base() called \n";
 
 std::string afterPrompt(std::string_view output) { return std::string(kPrompt).append(output); }
 
@@ -42,6 +46,8 @@ struct Transcript {
   const char* name;
   std::string_view input;
   std::string_view life;
+
+  friend void PrintTo(const Transcript& transcript, std::ostream* os) { *os << transcript.name; }
 };
 
 class TranscriptTest : public testing::TestWithParam<Transcript> {};
@@ -91,19 +97,42 @@ TEST_P(PromptTest, IsVisibleBeforeTheProgramWaitsForInput) {
   EXPECT_EQ(outcome.exitCode, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Consoles, PromptTest, testing::Values(Console::kPipes, Console::kTerminal),
-                         kPrintedName);
+INSTANTIATE_TEST_SUITE_P(Consoles, PromptTest,
+                         testing::Values(Console::kPipes, Console::kRawTerminal), kPrintedName);
 
-class LostOutputTest : public testing::TestWithParam<LostOutput> {};
-
-TEST_P(LostOutputTest, IsReportedWithFailureStatus) {
-  const Outcome outcome = run({TEARDOWN_PROGRAM}, "1\n", GetParam().console);
-  EXPECT_EQ(outcome.err, GetParam().message);
-  EXPECT_EQ(outcome.exitCode, 1);
+TEST(EndOfInput, OnATerminalIsNoFailure) {
+  Program terminal({TEARDOWN_PROGRAM}, Console::kEchoingTerminal);
+  ASSERT_EQ(terminal.read(kPrompt.size()), kPrompt);
+  terminal.type("\x04");  // Ctrl-D
+  const Outcome outcome = terminal.finish();
+  EXPECT_EQ(testsupport::withLineFeeds(outcome.out), kBaseLife);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.exitCode, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, LostOutputTest, testing::ValuesIn(lostOutputs("teardown")),
+class StreamCaseTest : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(StreamCaseTest, FinishesWhatItCanThenReportsEachFailure) {
+  const Outcome outcome = run({TEARDOWN_PROGRAM}, GetParam(), "1\n");
+  EXPECT_FALSE(outcome.killed);
+  EXPECT_EQ(outcome.out, GetParam().out);
+  EXPECT_EQ(outcome.err, GetParam().err);
+  EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, StreamCaseTest,
+                         testing::ValuesIn(streamCases("teardown", afterPrompt(kBaseLife))),
                          kCaseName);
+
+TEST(ReadError, AfterTheNumberStillShowsTheChosenLife) {
+  Program program({TEARDOWN_PROGRAM}, Input::kSocket, Output::kPipe);
+  program.type("1");
+  program.resetInput();
+  const Outcome outcome = program.finish();
+  EXPECT_EQ(outcome.out, afterPrompt(kDerivedLife));
+  EXPECT_EQ(outcome.err, "teardown: read error: Connection reset by peer\n");
+  EXPECT_EQ(outcome.exitCode, 1);
+}
 
 TEST(BrokenPipe, EndsTheProgramWithSigpipe) {
   Program program({TEARDOWN_PROGRAM});
@@ -117,7 +146,7 @@ TEST(BrokenPipe, EndsTheProgramWithSigpipe) {
 
 TEST(OutOfMemory, DerivedUndoesItsBasePartAndTheProgramFails) {
   const Outcome outcome = run({TEARDOWN_WITHOUT_MEMORY_PROGRAM}, "1\n");
-  EXPECT_EQ(outcome.out, afterPrompt("Base() called \n~Base() called \n"));
+  EXPECT_EQ(outcome.out, afterPrompt(kUndoneDerived));
   EXPECT_EQ(outcome.err, "teardown: out of memory\n");
   EXPECT_EQ(outcome.exitCode, 1);
 }
@@ -128,6 +157,27 @@ TEST(OutOfMemory, BaseNeedsNoArrayAndSucceeds) {
   EXPECT_EQ(outcome.exitCode, 0);
 }
 
+TEST(OutOfMemory, ComesFirstAmongTheFailuresOfARun) {
+  Program program({TEARDOWN_WITHOUT_MEMORY_PROGRAM}, Input::kSocket, Output::kFullDevice);
+  program.type("1");
+  program.resetInput();
+  const Outcome outcome = program.finish();
+  EXPECT_EQ(outcome.err,
+            "teardown: out of memory\n"
+            "teardown: read error: Connection reset by peer\n"
+            "teardown: write error: No space left on device\n");
+  EXPECT_EQ(outcome.exitCode, 1);
+}
+
+TEST(Readme, TranscriptsAreWhatTheProgramShows) {
+  const auto transcripts =
+      testsupport::readmeTranscripts(README_FILE, "./build/default/teardown/teardown");
+  ASSERT_FALSE(transcripts.empty());
+  for (const std::string& transcript : transcripts) {
+    EXPECT_EQ(testsupport::replay(TEARDOWN_PROGRAM, kPrompt, transcript), transcript);
+  }
+}
+
 #ifdef VALGRIND_PROGRAM
 // A run under memcheck, which must free every block and make no memory error.
 struct CheckedRun {
@@ -136,13 +186,15 @@ struct CheckedRun {
   std::string_view input;
   std::string_view err;
   int exitCode;
+
+  friend void PrintTo(const CheckedRun& run, std::ostream* os) { *os << run.name; }
 };
 
 class MemcheckTest : public testing::TestWithParam<CheckedRun> {};
 
 TEST_P(MemcheckTest, FreesEveryBlock) {
   const Outcome outcome =
-      run(underMemcheck(VALGRIND_PROGRAM, GetParam().program), GetParam().input);
+      run(testsupport::underMemcheck(VALGRIND_PROGRAM, GetParam().program), GetParam().input);
   EXPECT_EQ(outcome.err, GetParam().err);
   EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
 }

@@ -3,16 +3,21 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 namespace testsupport {
 namespace {
@@ -22,23 +27,41 @@ void check(bool succeeded, const char* what) {
   if (!succeeded) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
-void closeIfOpen(int& descriptor) {
-  if (descriptor >= 0) close(descriptor);
-  descriptor = -1;
+// Takes ownership of a new descriptor, closed on exec and numbered above standard error, so that
+// setting up a child's standard streams can never overwrite it.
+Descriptor own(int descriptor) {
+  check(descriptor >= 0, "open");
+  if (descriptor <= STDERR_FILENO) {
+    Descriptor moved(fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+    ::close(descriptor);
+    check(moved.isOpen(), "fcntl");
+    return moved;
+  }
+  Descriptor owned(descriptor);
+  check(fcntl(descriptor, F_SETFD, FD_CLOEXEC) == 0, "fcntl");
+  return owned;
 }
 
-void setNonBlocking(int descriptor) {
-  const int flags = fcntl(descriptor, F_GETFL);
-  check(flags >= 0 && fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) == 0, "fcntl");
+// A new pipe's reading and writing ends.
+std::pair<Descriptor, Descriptor> makePipe() {
+  std::array<int, 2> ends{};
+  check(pipe(ends.data()) == 0, "pipe");
+  return {own(ends[0]), own(ends[1])};
+}
+
+void setNonBlocking(const Descriptor& descriptor) {
+  if (!descriptor.isOpen()) return;
+  const int flags = fcntl(descriptor.get(), F_GETFL);
+  check(flags >= 0 && fcntl(descriptor.get(), F_SETFL, flags | O_NONBLOCK) == 0, "fcntl");
 }
 
 // Reads what is ready into `into`; returns false once the other end is closed.
-bool drain(int descriptor, std::string& into) {
-  char chunk[4096];
+bool drain(const Descriptor& descriptor, std::string& into) {
+  std::array<char, 4096> chunk{};
   for (;;) {
-    const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+    const ssize_t got = ::read(descriptor.get(), chunk.data(), chunk.size());
     if (got > 0) {
-      into.append(chunk, static_cast<std::size_t>(got));
+      into.append(chunk.data(), static_cast<std::size_t>(got));
     } else if (got < 0 && errno == EINTR) {
       continue;
     } else {
@@ -48,191 +71,251 @@ bool drain(int descriptor, std::string& into) {
   }
 }
 
-// Replaces the child process with the command, or ends it with status 127.
-[[noreturn]] void execute(const std::vector<std::string>& command) {
-  std::vector<char*> arguments;
-  for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
-  arguments.push_back(nullptr);
-  // The test ignores SIGPIPE for itself; the program must get the default back.
-  std::signal(SIGPIPE, SIG_DFL);
-  execvp(arguments[0], arguments.data());
-  _exit(127);
+// Reads what is ready from a descriptor, and closes it once its other end is closed.
+void receive(Descriptor& descriptor, std::string& into) {
+  if (!drain(descriptor, into)) descriptor.reset();
+}
+
+// Gives the child a descriptor as one of its standard streams, or leaves that stream closed.
+void connect(int source, int standardStream) {
+  if (source < 0) {
+    ::close(standardStream);
+  } else {
+    dup2(source, standardStream);
+  }
+}
+
+const char* nameOf(Console console) {
+  switch (console) {
+    case Console::kPipes:
+      return "Pipes";
+    case Console::kRawTerminal:
+      return "RawTerminal";
+    case Console::kEchoingTerminal:
+      return "EchoingTerminal";
+  }
+  return "?";
+}
+
+const char* nameOf(Input input) {
+  switch (input) {
+    case Input::kPipe:
+      return "Typed";
+    case Input::kNullDevice:
+      return "NullDevice";
+    case Input::kDirectory:
+      return "Directory";
+    case Input::kClosed:
+      return "ClosedInput";
+    case Input::kSocket:
+      return "Socket";
+  }
+  return "?";
+}
+
+const char* nameOf(Output output) {
+  switch (output) {
+    case Output::kPipe:
+      return "Pipe";
+    case Output::kFullDevice:
+      return "FullDevice";
+    case Output::kClosed:
+      return "ClosedOutput";
+  }
+  return "?";
 }
 
 }  // namespace
 
-void PrintTo(Console console, std::ostream* os) {
-  switch (console) {
-    case Console::kPipes:
-      *os << "Pipes";
-      return;
-    case Console::kTerminal:
-      *os << "Terminal";
-      return;
-    case Console::kFullDevice:
-      *os << "FullDevice";
-      return;
-    case Console::kClosedOutput:
-      *os << "ClosedOutput";
-      return;
+void PrintTo(Console console, std::ostream* os) { *os << nameOf(console); }
+void PrintTo(Input input, std::ostream* os) { *os << nameOf(input); }
+void PrintTo(Output output, std::ostream* os) { *os << nameOf(output); }
+
+Program::Program(const std::vector<std::string>& command, Console console) : console_(console) {
+  if (console == Console::kPipes) {
+    startOnPipes(command, Input::kPipe, Output::kPipe);
+  } else {
+    startOnTerminal(command);
   }
 }
 
-Program::Program(const std::vector<std::string>& command, Console console) {
+Program::Program(const std::vector<std::string>& command, Input input, Output output)
+    : console_(Console::kPipes) {
+  startOnPipes(command, input, output);
+}
+
+void Program::startOnPipes(const std::vector<std::string>& command, Input input, Output output) {
+  Descriptor childInput;
+  switch (input) {
+    case Input::kPipe:
+      std::tie(childInput, input_) = makePipe();
+      break;
+    case Input::kNullDevice:
+      childInput = own(open("/dev/null", O_RDONLY));
+      break;
+    case Input::kDirectory:
+      childInput = own(open("/", O_RDONLY | O_DIRECTORY));
+      break;
+    case Input::kClosed:
+      break;
+    case Input::kSocket: {
+      std::array<int, 2> ends{};
+      check(socketpair(AF_UNIX, SOCK_STREAM, 0, ends.data()) == 0, "socketpair");
+      input_ = own(ends[0]);
+      childInput = own(ends[1]);
+      inputPeer_ = own(fcntl(childInput.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+      break;
+    }
+  }
+  Descriptor childOutput;
+  switch (output) {
+    case Output::kPipe:
+      std::tie(output_, childOutput) = makePipe();
+      break;
+    case Output::kFullDevice:
+      childOutput = own(open("/dev/full", O_WRONLY));
+      break;
+    case Output::kClosed:
+      break;
+  }
+  launch(command, childInput.get(), childOutput.get());
+}
+
+void Program::startOnTerminal(const std::vector<std::string>& command) {
+  int terminal = -1;
+  int childSide = -1;
+  check(openpty(&terminal, &childSide, nullptr, nullptr, nullptr) == 0, "openpty");
+  input_ = own(terminal);
+  const Descriptor childTerminal = own(childSide);
+  // A new pseudo-terminal starts out echoing and editing lines, as a user's terminal does.
+  if (console_ == Console::kRawTerminal) {
+    termios mode{};
+    check(tcgetattr(childTerminal.get(), &mode) == 0, "tcgetattr");
+    cfmakeraw(&mode);
+    check(tcsetattr(childTerminal.get(), TCSANOW, &mode) == 0, "tcsetattr");
+  }
+  output_ = own(fcntl(input_.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+  // The terminal is not made the program's controlling one, so closing it makes a waiting read
+  // fail with EIO rather than end the program with SIGHUP.
+  launch(command, childTerminal.get(), childTerminal.get());
+}
+
+void Program::launch(const std::vector<std::string>& command, int childInput, int childOutput) {
   // A program that exits before reading all its input must not kill the test.
   std::signal(SIGPIPE, SIG_IGN);
+  auto [errorRead, errorWrite] = makePipe();
+  // Built before the fork, because the child may only make async-signal-safe calls.
+  std::vector<char*> arguments;
+  arguments.reserve(command.size() + 1);
+  for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
+  arguments.push_back(nullptr);
 
-  int errorPipe[2];
-  check(pipe2(errorPipe, O_CLOEXEC) == 0, "pipe2");
-  int inputPipe[2] = {-1, -1};
-  int outputPipe[2] = {-1, -1};
-  int terminal = -1;
-  int terminalChild = -1;
-  if (console == Console::kTerminal) {
-    check(openpty(&terminal, &terminalChild, nullptr, nullptr, nullptr) == 0, "openpty");
-    termios mode{};
-    check(tcgetattr(terminalChild, &mode) == 0, "tcgetattr");
-    cfmakeraw(&mode);
-    check(tcsetattr(terminalChild, TCSANOW, &mode) == 0, "tcsetattr");
-    check(
-        fcntl(terminal, F_SETFD, FD_CLOEXEC) == 0 && fcntl(terminalChild, F_SETFD, FD_CLOEXEC) == 0,
-        "fcntl");
-  } else {
-    check(pipe2(inputPipe, O_CLOEXEC) == 0, "pipe2");
-    if (console == Console::kPipes) check(pipe2(outputPipe, O_CLOEXEC) == 0, "pipe2");
+  const pid_t pid = fork();
+  check(pid >= 0, "fork");
+  if (pid == 0) {
+    connect(childInput, STDIN_FILENO);
+    connect(childOutput, STDOUT_FILENO);
+    connect(errorWrite.get(), STDERR_FILENO);
+    // The test ignores SIGPIPE for itself; the program must get the default back.
+    std::signal(SIGPIPE, SIG_DFL);
+    execvp(arguments[0], arguments.data());
+    _exit(127);
   }
-
-  pid_ = fork();
-  check(pid_ >= 0, "fork");
-  if (pid_ == 0) {
-    if (console == Console::kTerminal) {
-      setsid();
-      ioctl(terminalChild, TIOCSCTTY, 0);
-      dup2(terminalChild, STDIN_FILENO);
-      dup2(terminalChild, STDOUT_FILENO);
-    } else {
-      dup2(inputPipe[0], STDIN_FILENO);
-      if (console == Console::kPipes) {
-        dup2(outputPipe[1], STDOUT_FILENO);
-      } else if (console == Console::kFullDevice) {
-        const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-        if (full < 0) _exit(127);
-        dup2(full, STDOUT_FILENO);
-      } else {
-        close(STDOUT_FILENO);
-      }
-    }
-    dup2(errorPipe[1], STDERR_FILENO);
-    execute(command);
-  }
-
-  close(errorPipe[1]);
-  error_ = errorPipe[0];
-  if (console == Console::kTerminal) {
-    close(terminalChild);
-    input_ = terminal;
-    output_ = dup(terminal);
-    check(output_ >= 0 && fcntl(output_, F_SETFD, FD_CLOEXEC) == 0, "dup");
-  } else {
-    close(inputPipe[0]);
-    input_ = inputPipe[1];
-    if (console == Console::kPipes) {
-      close(outputPipe[1]);
-      output_ = outputPipe[0];
-    }
-  }
-  for (const int descriptor : {input_, output_, error_}) {
-    if (descriptor >= 0) setNonBlocking(descriptor);
-  }
-}
-
-Program::~Program() {
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  closeIfOpen(input_);
-  closeIfOpen(output_);
-  closeIfOpen(error_);
+  child_ = ChildProcess(pid);
+  error_ = std::move(errorRead);
+  for (const Descriptor* held : {&input_, &output_, &error_}) setNonBlocking(*held);
 }
 
 template <class Done>
 void Program::pump(Clock::time_point deadline, Done done) {
   while (!done()) {
-    pollfd watched[3];
-    nfds_t count = 0;
-    if (input_ >= 0 && !unsent_.empty()) watched[count++] = {input_, POLLOUT, 0};
-    if (output_ >= 0) watched[count++] = {output_, POLLIN, 0};
-    if (error_ >= 0) watched[count++] = {error_, POLLIN, 0};
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (count == 0 || left.count() <= 0) return;
-    const int ready = poll(watched, count, static_cast<int>(left.count()) + 1);
+    const bool sending = input_.isOpen() && !unsent_.empty();
+    // poll skips an entry whose descriptor is -1.
+    std::array<pollfd, 3> watched{{{sending ? input_.get() : -1, POLLOUT, 0},
+                                   {output_.get(), POLLIN, 0},
+                                   {error_.get(), POLLIN, 0}}};
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if ((!sending && !output_.isOpen() && !error_.isOpen()) || left.count() <= 0) return;
+    const int ready = poll(watched.data(), watched.size(), static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
     check(ready >= 0, "poll");
-    for (nfds_t i = 0; i < count; ++i) {
-      if (watched[i].revents == 0) continue;
-      const int descriptor = watched[i].fd;
-      if (descriptor == input_) {
-        const ssize_t sent = write(input_, unsent_.data(), unsent_.size());
-        if (sent > 0) {
-          unsent_.erase(0, static_cast<std::size_t>(sent));
-        } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
-          // The program has stopped reading; what it did not take is dropped.
-          unsent_.clear();
-        }
-      } else if (descriptor == output_) {
-        if (!drain(output_, out_)) closeIfOpen(output_);
-      } else if (!drain(error_, err_)) {
-        closeIfOpen(error_);
-      }
-    }
+    if (watched[0].revents != 0) send();
+    if (watched[1].revents != 0) receive(output_, out_);
+    if (watched[2].revents != 0) receive(error_, err_);
   }
 }
 
-void Program::type(std::string_view text) {
-  unsent_.append(text);
-  pump(Clock::now() + kPatience, [this] { return unsent_.empty(); });
+void Program::send() {
+  const ssize_t sent = write(input_.get(), unsent_.data(), unsent_.size());
+  if (sent > 0) {
+    unsent_.erase(0, static_cast<std::size_t>(sent));
+  } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
+    // The program has stopped reading; what it did not take is dropped.
+    unsent_.clear();
+  }
 }
 
-void Program::closeInput() {
-  if (input_ != output_) closeIfOpen(input_);
-}
-
-void Program::closeOutput() {
-  if (input_ == output_) return;
-  closeIfOpen(output_);
-  out_.clear();
-}
-
-std::string Program::read(std::size_t bytes, std::chrono::milliseconds bound) {
-  pump(Clock::now() + bound, [&] { return out_.size() >= bytes; });
+std::string Program::take(std::size_t bytes) {
   const std::size_t taken = std::min(bytes, out_.size());
   std::string head = out_.substr(0, taken);
   out_.erase(0, taken);
   return head;
 }
 
+void Program::type(std::string_view text) {
+  unsent_.append(text);
+  pump(Clock::now() + kLongestWait, [this] { return unsent_.empty(); });
+}
+
+void Program::closeInput() {
+  if (console_ != Console::kPipes) throw std::logic_error("a terminal's input cannot be closed");
+  input_.reset();
+}
+
+void Program::closeOutput() {
+  if (console_ != Console::kPipes) throw std::logic_error("a terminal's output cannot be closed");
+  output_.reset();
+  out_.clear();
+}
+
+void Program::resetInput() {
+  if (!inputPeer_.isOpen()) throw std::logic_error("only a socket's input can be reset");
+  // A socket closed with data unread makes its peer's next read fail once that peer's data is out.
+  check(::write(inputPeer_.get(), "", 1) == 1, "write");
+  input_.reset();
+  inputPeer_.reset();
+}
+
+std::string Program::read(std::size_t bytes, std::chrono::milliseconds bound) {
+  pump(Clock::now() + bound, [&] { return out_.size() >= bytes; });
+  return take(bytes);
+}
+
+std::string Program::readThrough(std::string_view text, std::chrono::milliseconds bound) {
+  pump(Clock::now() + bound, [&] { return out_.find(text) != std::string::npos; });
+  const std::size_t found = out_.find(text);
+  return take(found == std::string::npos ? out_.size() : found + text.size());
+}
+
 Outcome Program::finish(std::chrono::milliseconds bound) {
   const Clock::time_point deadline = Clock::now() + bound;
   Outcome outcome;
   int status = 0;
-  for (;;) {
-    const pid_t ended = waitpid(pid_, &status, WNOHANG);
-    check(ended >= 0, "waitpid");
-    if (ended == pid_) break;
+  while (!child_.reapIfEnded(status)) {
     if (Clock::now() >= deadline || out_.size() > kOutputLimit) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
+      status = child_.killAndReap();
       outcome.killed = true;
       break;
     }
     pump(std::min(deadline, Clock::now() + std::chrono::milliseconds(5)), [] { return false; });
-    if (output_ < 0 && error_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // With nothing left to watch, pump returns at once.
+    if (!output_.isOpen() && !error_.isOpen()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
-  pid_ = -1;
   // Whatever the program wrote before it ended is still waiting in the pipes.
-  pump(Clock::now() + std::chrono::milliseconds(500), [this] { return output_ < 0 && error_ < 0; });
+  pump(Clock::now() + std::chrono::milliseconds(500),
+       [this] { return !output_.isOpen() && !error_.isOpen(); });
   if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
   outcome.out = std::move(out_);
@@ -240,8 +323,16 @@ Outcome Program::finish(std::chrono::milliseconds bound) {
   return outcome;
 }
 
-Outcome run(const std::vector<std::string>& command, std::string_view input, Console console) {
-  Program program(command, console);
+std::string withLineFeeds(std::string_view shown) {
+  std::string text;
+  for (std::size_t at = 0; at < shown.size(); ++at) {
+    if (shown.compare(at, 2, "\r\n") != 0) text += shown[at];
+  }
+  return text;
+}
+
+Outcome run(const std::vector<std::string>& command, std::string_view input) {
+  Program program(command);
   program.type(input);
   program.closeInput();
   return program.finish();
@@ -254,11 +345,40 @@ std::vector<std::string> underMemcheck(const std::string& valgrind, const std::s
           "--soname-synonyms=somalloc=nouserintercepts", program};
 }
 
-std::vector<LostOutput> lostOutputs(const std::string& programName) {
-  return {{"FullDevice", Console::kFullDevice,
-           programName + ": write error: No space left on device\n"},
-          {"ClosedDescriptor", Console::kClosedOutput,
-           programName + ": write error: Bad file descriptor\n"}};
+std::vector<StreamCase> streamCases(const std::string& programName, const std::string& endOfInput) {
+  // The system's text for the failure that each end causes, if it causes one.
+  const auto readError = [](Input input) -> std::string {
+    if (input == Input::kDirectory) return "Is a directory";
+    if (input == Input::kClosed) return "Bad file descriptor";
+    return "";
+  };
+  const auto writeError = [](Output output) -> std::string {
+    if (output == Output::kFullDevice) return "No space left on device";
+    if (output == Output::kClosed) return "Bad file descriptor";
+    return "";
+  };
+  std::vector<StreamCase> cases;
+  for (const Input input : {Input::kPipe, Input::kNullDevice, Input::kDirectory, Input::kClosed}) {
+    for (const Output output : {Output::kPipe, Output::kFullDevice, Output::kClosed}) {
+      if (input == Input::kPipe && output == Output::kPipe) continue;
+      std::string err;
+      if (!readError(input).empty())
+        err += programName + ": read error: " + readError(input) + '\n';
+      if (!writeError(output).empty()) {
+        err += programName + ": write error: " + writeError(output) + '\n';
+      }
+      cases.push_back({std::string(nameOf(input)) + "Into" + nameOf(output), input, output,
+                       output == Output::kPipe ? endOfInput : "", err, err.empty() ? 0 : 1});
+    }
+  }
+  return cases;
+}
+
+Outcome run(const std::vector<std::string>& command, const StreamCase& streamCase,
+            std::string_view typed) {
+  Program program(command, streamCase.input, streamCase.output);
+  if (streamCase.input == Input::kPipe) program.type(typed);
+  return program.finish();
 }
 
 }  // namespace testsupport
