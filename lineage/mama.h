@@ -17,13 +17,16 @@ class Mama {
 };
 
 // The first generation below Mama.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): no class of the family has one
 class Child : public Mama {
  public:
   // Writes "Child1".
   void show() override;
 };
 
-// A child of Child that replaces its parent's line with its own.
+// A child of Child that replaces its parent's line with its own. It is final because nothing
+// derives from it, so deleting one through its own pointer runs the right destructor.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): no class of the family has one
 class GrandChild final : public Child {
  public:
   // Writes "Child2".

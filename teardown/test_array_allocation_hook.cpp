@@ -22,7 +22,7 @@ ArrayAllocationHook::~ArrayAllocationHook() { marking = failing = false; }
 
 // Only the array forms are replaced, and the single-object forms they fall back on stay as the
 // library has them.
-void* operator new[](std::size_t size) {  // NOLINT(misc-new-delete-overloads): see above
+void* operator new[](std::size_t size) {
   if (marking) {
     std::cout << "[new[] " << size << (failing ? " failed]" : "]");
     if (failing) throw std::bad_alloc();

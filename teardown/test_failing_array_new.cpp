@@ -3,7 +3,5 @@
 #include <cstddef>
 #include <new>
 
-// Nothing is ever allocated here, so the library's array release has nothing to pair with.
-void* operator new[](std::size_t /*size*/) {  // NOLINT(misc-new-delete-overloads): see above
-  throw std::bad_alloc();
-}
+// NOLINTNEXTLINE(misc-new-delete-overloads): it never allocates, so no release pairs with it
+void* operator new[](std::size_t /*size*/) { throw std::bad_alloc(); }

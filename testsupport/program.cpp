@@ -125,6 +125,27 @@ const char* nameOf(Output output) {
   return "?";
 }
 
+// The system's text for the error that reading this input causes, or nothing if it causes none.
+std::string_view readErrorOf(Input input) {
+  if (input == Input::kDirectory) return "Is a directory";
+  if (input == Input::kClosed) return "Bad file descriptor";
+  return "";
+}
+
+// The system's text for the error that writing to this output causes, or nothing if none.
+std::string_view writeErrorOf(Output output) {
+  if (output == Output::kFullDevice) return "No space left on device";
+  if (output == Output::kClosed) return "Bad file descriptor";
+  return "";
+}
+
+// The line that a program writes on standard error for a failed read or write, or nothing.
+std::string errorLine(const std::string& programName, std::string_view access,
+                      std::string_view reason) {
+  if (reason.empty()) return "";
+  return programName + ": " + std::string(access) + " error: " + std::string(reason) + "\n";
+}
+
 }  // namespace
 
 void PrintTo(Console console, std::ostream* os) { *os << nameOf(console); }
@@ -228,21 +249,26 @@ void Program::launch(const std::vector<std::string>& command, int childInput, in
 
 template <class Done>
 void Program::pump(Clock::time_point deadline, Done done) {
-  while (!done()) {
-    const bool sending = input_.isOpen() && !unsent_.empty();
-    // poll skips an entry whose descriptor is -1.
-    std::array<pollfd, 3> watched{{{sending ? input_.get() : -1, POLLOUT, 0},
-                                   {output_.get(), POLLIN, 0},
-                                   {error_.get(), POLLIN, 0}}};
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if ((!sending && !output_.isOpen() && !error_.isOpen()) || left.count() <= 0) return;
-    const int ready = poll(watched.data(), watched.size(), static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    check(ready >= 0, "poll");
-    if (watched[0].revents != 0) send();
-    if (watched[1].revents != 0) receive(output_, out_);
-    if (watched[2].revents != 0) receive(error_, err_);
+  while (!done() && exchange(deadline)) {
   }
+}
+
+bool Program::exchange(Clock::time_point deadline) {
+  const bool sending = input_.isOpen() && !unsent_.empty();
+  if (!sending && !output_.isOpen() && !error_.isOpen()) return false;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  if (left.count() <= 0) return false;
+  // poll skips an entry whose descriptor is -1.
+  std::array<pollfd, 3> watched{{{sending ? input_.get() : -1, POLLOUT, 0},
+                                 {output_.get(), POLLIN, 0},
+                                 {error_.get(), POLLIN, 0}}};
+  const int ready = poll(watched.data(), watched.size(), static_cast<int>(left.count()));
+  if (ready < 0 && errno == EINTR) return true;
+  check(ready >= 0, "poll");
+  if (watched[0].revents != 0) send();
+  if (watched[1].revents != 0) receive(output_, out_);
+  if (watched[2].revents != 0) receive(error_, err_);
+  return true;
 }
 
 void Program::send() {
@@ -346,27 +372,12 @@ std::vector<std::string> underMemcheck(const std::string& valgrind, const std::s
 }
 
 std::vector<StreamCase> streamCases(const std::string& programName, const std::string& endOfInput) {
-  // The system's text for the failure that each end causes, if it causes one.
-  const auto readError = [](Input input) -> std::string {
-    if (input == Input::kDirectory) return "Is a directory";
-    if (input == Input::kClosed) return "Bad file descriptor";
-    return "";
-  };
-  const auto writeError = [](Output output) -> std::string {
-    if (output == Output::kFullDevice) return "No space left on device";
-    if (output == Output::kClosed) return "Bad file descriptor";
-    return "";
-  };
   std::vector<StreamCase> cases;
   for (const Input input : {Input::kPipe, Input::kNullDevice, Input::kDirectory, Input::kClosed}) {
     for (const Output output : {Output::kPipe, Output::kFullDevice, Output::kClosed}) {
       if (input == Input::kPipe && output == Output::kPipe) continue;
-      std::string err;
-      if (!readError(input).empty())
-        err += programName + ": read error: " + readError(input) + '\n';
-      if (!writeError(output).empty()) {
-        err += programName + ": write error: " + writeError(output) + '\n';
-      }
+      const std::string err = errorLine(programName, "read", readErrorOf(input)) +
+                              errorLine(programName, "write", writeErrorOf(output));
       cases.push_back({std::string(nameOf(input)) + "Into" + nameOf(output), input, output,
                        output == Output::kPipe ? endOfInput : "", err, err.empty() ? 0 : 1});
     }

@@ -97,6 +97,10 @@ class Program {
   template <class Done>
   void pump(Clock::time_point deadline, Done done);
 
+  // Waits once for the descriptors to be ready and serves those that are; returns false when
+  // nothing is left to watch or the deadline has passed.
+  bool exchange(Clock::time_point deadline);
+
   // Writes as much of the unsent input as the program's standard input takes now.
   void send();
 
