@@ -192,6 +192,18 @@ TEST(BrokenPipe, EndsTheProgramWithSigpipe) {
   EXPECT_EQ(outcome.err, "");
 }
 
+// Input stays open and plentiful, so only the broken pipe can end the loop.
+TEST(BrokenPipe, IgnoredIsAWriteErrorThatEndsTheLoop) {
+  Program program(testsupport::ignoringSigpipe(LINEAGE_PROGRAM));
+  ASSERT_EQ(program.read(kPrompt.size()), kPrompt);
+  program.closeOutput();
+  program.type(cycleOfChoices(1'000, false).input);
+  const Outcome outcome = program.finish();
+  EXPECT_FALSE(outcome.killed);
+  EXPECT_EQ(outcome.err, "lineage: write error: Broken pipe\n");
+  EXPECT_EQ(outcome.exitCode, 1);
+}
+
 // A choice whose object cannot be allocated.
 struct Unallocated {
   const char* name;

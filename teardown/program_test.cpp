@@ -144,6 +144,17 @@ TEST(BrokenPipe, EndsTheProgramWithSigpipe) {
   EXPECT_EQ(outcome.err, "");
 }
 
+// The life is written only by the final flush, which must report the pipe that broke meanwhile.
+TEST(BrokenPipe, IgnoredMakesTheFinalFlushAWriteError) {
+  Program program(testsupport::ignoringSigpipe(TEARDOWN_PROGRAM));
+  ASSERT_EQ(program.read(kPrompt.size()), kPrompt);
+  program.closeOutput();
+  program.type("1\n");
+  const Outcome outcome = program.finish();
+  EXPECT_EQ(outcome.err, "teardown: write error: Broken pipe\n");
+  EXPECT_EQ(outcome.exitCode, 1);
+}
+
 TEST(OutOfMemory, DerivedUndoesItsBasePartAndTheProgramFails) {
   const Outcome outcome = run({TEARDOWN_WITHOUT_MEMORY_PROGRAM}, "1\n");
   EXPECT_EQ(outcome.out, afterPrompt(kUndoneDerived));

@@ -364,6 +364,10 @@ Outcome run(const std::vector<std::string>& command, std::string_view input) {
   return program.finish();
 }
 
+std::vector<std::string> ignoringSigpipe(const std::string& program) {
+  return {"/bin/sh", "-c", "trap '' PIPE && exec \"$0\"", program};
+}
+
 std::vector<std::string> underMemcheck(const std::string& valgrind, const std::string& program) {
   return {valgrind, "--quiet", "--error-exitcode=99", "--leak-check=full", "--show-leak-kinds=all",
           "--errors-for-leak-kinds=all",

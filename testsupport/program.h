@@ -122,6 +122,10 @@ class Program {
 // Text as a terminal shows it, with each carriage return and line feed turned into a line feed.
 std::string withLineFeeds(std::string_view shown);
 
+// A command that runs the program from a shell that ignores SIGPIPE, which the program inherits,
+// so that its writes to a pipe whose reader has gone fail with EPIPE instead of ending it.
+std::vector<std::string> ignoringSigpipe(const std::string& program);
+
 // Runs a program to its end with the given standard input, then closed.
 Outcome run(const std::vector<std::string>& command, std::string_view input);
 
