@@ -18,6 +18,7 @@
 
 namespace {
 
+using testsupport::CheckedRun;
 using testsupport::Console;
 using testsupport::Input;
 using testsupport::kCaseName;
@@ -239,31 +240,15 @@ TEST(OutOfMemory, ComesFirstAmongTheFailuresOfARun) {
 }
 
 TEST(Readme, TranscriptsAreWhatTheProgramShows) {
-  const auto transcripts =
-      testsupport::readmeTranscripts(README_FILE, "./build/default/lineage/lineage");
-  ASSERT_FALSE(transcripts.empty());
-  for (const std::string& shown : transcripts) {
-    EXPECT_EQ(testsupport::replay(LINEAGE_PROGRAM, kPrompt, shown), shown);
-  }
+  testsupport::expectTranscriptsMatch(README_FILE, "./build/default/lineage/lineage",
+                                      LINEAGE_PROGRAM, kPrompt);
 }
 
 #ifdef VALGRIND_PROGRAM
-// A run under memcheck, which must free every object and make no memory error.
-struct CheckedRun {
-  const char* name;
-  const char* program;
-  std::string input;
-  std::string_view err;
-  int exitCode;
-
-  friend void PrintTo(const CheckedRun& run, std::ostream* os) { *os << run.name; }
-};
-
 class MemcheckTest : public testing::TestWithParam<CheckedRun> {};
 
 TEST_P(MemcheckTest, FreesEveryObject) {
-  const Outcome outcome =
-      run(testsupport::underMemcheck(VALGRIND_PROGRAM, GetParam().program), GetParam().input);
+  const Outcome outcome = testsupport::runUnderMemcheck(VALGRIND_PROGRAM, GetParam());
   EXPECT_EQ(outcome.err, GetParam().err);
   EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
 }

@@ -13,6 +13,7 @@
 
 namespace {
 
+using testsupport::CheckedRun;
 using testsupport::Console;
 using testsupport::Input;
 using testsupport::kCaseName;
@@ -181,31 +182,15 @@ TEST(OutOfMemory, ComesFirstAmongTheFailuresOfARun) {
 }
 
 TEST(Readme, TranscriptsAreWhatTheProgramShows) {
-  const auto transcripts =
-      testsupport::readmeTranscripts(README_FILE, "./build/default/teardown/teardown");
-  ASSERT_FALSE(transcripts.empty());
-  for (const std::string& transcript : transcripts) {
-    EXPECT_EQ(testsupport::replay(TEARDOWN_PROGRAM, kPrompt, transcript), transcript);
-  }
+  testsupport::expectTranscriptsMatch(README_FILE, "./build/default/teardown/teardown",
+                                      TEARDOWN_PROGRAM, kPrompt);
 }
 
 #ifdef VALGRIND_PROGRAM
-// A run under memcheck, which must free every block and make no memory error.
-struct CheckedRun {
-  const char* name;
-  const char* program;
-  std::string_view input;
-  std::string_view err;
-  int exitCode;
-
-  friend void PrintTo(const CheckedRun& run, std::ostream* os) { *os << run.name; }
-};
-
 class MemcheckTest : public testing::TestWithParam<CheckedRun> {};
 
 TEST_P(MemcheckTest, FreesEveryBlock) {
-  const Outcome outcome =
-      run(testsupport::underMemcheck(VALGRIND_PROGRAM, GetParam().program), GetParam().input);
+  const Outcome outcome = testsupport::runUnderMemcheck(VALGRIND_PROGRAM, GetParam());
   EXPECT_EQ(outcome.err, GetParam().err);
   EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
 }

@@ -368,11 +368,12 @@ std::vector<std::string> ignoringSigpipe(const std::string& program) {
   return {"/bin/sh", "-c", "trap '' PIPE && exec \"$0\"", program};
 }
 
-std::vector<std::string> underMemcheck(const std::string& valgrind, const std::string& program) {
-  return {valgrind, "--quiet", "--error-exitcode=99", "--leak-check=full", "--show-leak-kinds=all",
-          "--errors-for-leak-kinds=all",
-          // Leaves a program's own replacement allocation functions in force.
-          "--soname-synonyms=somalloc=nouserintercepts", program};
+Outcome runUnderMemcheck(const std::string& valgrind, const CheckedRun& checkedRun) {
+  return run({valgrind, "--quiet", "--error-exitcode=99", "--leak-check=full",
+              "--show-leak-kinds=all", "--errors-for-leak-kinds=all",
+              // Leaves a program's own replacement allocation functions in force.
+              "--soname-synonyms=somalloc=nouserintercepts", checkedRun.program},
+             checkedRun.input);
 }
 
 std::vector<StreamCase> streamCases(const std::string& programName, const std::string& endOfInput) {

@@ -129,9 +129,20 @@ std::vector<std::string> ignoringSigpipe(const std::string& program);
 // Runs a program to its end with the given standard input, then closed.
 Outcome run(const std::vector<std::string>& command, std::string_view input);
 
-// A command that runs the program under memcheck, which fails with status 99 on any memory error
-// and on any block left allocated at exit.
-std::vector<std::string> underMemcheck(const std::string& valgrind, const std::string& program);
+// A run of a program under memcheck, which fails it with status 99 on any memory error and on any
+// block left allocated at exit, and how the run must end when memory is handled well.
+struct CheckedRun {
+  const char* name;
+  std::string program;
+  std::string input;
+  std::string err;
+  int exitCode;
+
+  friend void PrintTo(const CheckedRun& checkedRun, std::ostream* os) { *os << checkedRun.name; }
+};
+
+// Runs the program under the given valgrind with its input, then closed.
+Outcome runUnderMemcheck(const std::string& valgrind, const CheckedRun& checkedRun);
 
 // Standard input and output that end or fail, and what a program must then write.
 struct StreamCase {

@@ -1,5 +1,7 @@
 #include "readme_transcripts.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -43,6 +45,15 @@ std::string replay(const std::string& program, std::string_view prompt,
   }
   shown += terminal.finish().out;
   return withLineFeeds(shown);
+}
+
+void expectTranscriptsMatch(const std::string& markdownFile, std::string_view command,
+                            const std::string& program, std::string_view prompt) {
+  const std::vector<std::string> transcripts = readmeTranscripts(markdownFile, command);
+  EXPECT_FALSE(transcripts.empty()) << "no transcript of " << command << " in " << markdownFile;
+  for (const std::string& transcript : transcripts) {
+    EXPECT_EQ(replay(program, prompt, transcript), transcript);
+  }
 }
 
 }  // namespace testsupport

@@ -18,6 +18,11 @@ std::vector<std::string> readmeTranscripts(const std::string& markdownFile,
 std::string replay(const std::string& program, std::string_view prompt,
                    std::string_view transcript);
 
+// Expects at least one transcript of `command` in the Markdown file, and that each is what the
+// program shows when it is replayed with the given prompt.
+void expectTranscriptsMatch(const std::string& markdownFile, std::string_view command,
+                            const std::string& program, std::string_view prompt);
+
 }  // namespace testsupport
 
 #endif  // TESTSUPPORT_README_TRANSCRIPTS_H
