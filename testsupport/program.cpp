@@ -216,8 +216,6 @@ void Program::startOnTerminal(const std::vector<std::string>& command) {
     check(tcsetattr(childTerminal.get(), TCSANOW, &mode) == 0, "tcsetattr");
   }
   output_ = own(fcntl(input_.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
-  // The terminal is not made the program's controlling one, so closing it makes a waiting read
-  // fail with EIO rather than end the program with SIGHUP.
   launch(command, childTerminal.get(), childTerminal.get());
 }
 

@@ -64,10 +64,12 @@ class Program {
   // Writes text to the program's standard input, reading its output meanwhile.
   void type(std::string_view text);
 
-  // Ends standard input on pipes; a terminal cannot end it apart from its output.
+  // Ends the program's standard input. A terminal cannot end it apart from its output, so on one
+  // this throws std::logic_error.
   void closeInput();
 
-  // Stops reading standard output on pipes, so that the program's next write breaks the pipe.
+  // Stops reading standard output, so that the program's next write breaks the pipe. On a
+  // terminal, which has no pipe to break, this throws std::logic_error.
   void closeOutput();
 
   // Drops a socket's connection with data left unread on the test's side, so that once the
