@@ -20,7 +20,6 @@ namespace {
 
 using testsupport::CheckedRun;
 using testsupport::Console;
-using testsupport::Input;
 using testsupport::kCaseName;
 using testsupport::kPrintedName;
 using testsupport::Outcome;
@@ -175,10 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, StreamCaseTest,
                          kCaseName);
 
 TEST(ReadError, AfterAChoiceAnswersItThenEndsTheLoop) {
-  Program program({LINEAGE_PROGRAM}, Input::kSocket, Output::kPipe);
-  program.type("1 2");
-  program.resetInput();
-  const Outcome outcome = program.finish();
+  const Outcome outcome = testsupport::runWithInputReset({LINEAGE_PROGRAM}, "1 2", Output::kPipe);
   EXPECT_EQ(outcome.out, transcript({kChild1, kChild2}));
   EXPECT_EQ(outcome.err, "lineage: read error: Connection reset by peer\n");
   EXPECT_EQ(outcome.exitCode, 1);
@@ -228,10 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Choices, OutOfMemoryTest,
                          kCaseName);
 
 TEST(OutOfMemory, ComesFirstAmongTheFailuresOfARun) {
-  Program program({LINEAGE_WITHOUT_MEMORY_PROGRAM}, Input::kSocket, Output::kFullDevice);
-  program.type("1");
-  program.resetInput();
-  const Outcome outcome = program.finish();
+  const Outcome outcome =
+      testsupport::runWithInputReset({LINEAGE_WITHOUT_MEMORY_PROGRAM}, "1", Output::kFullDevice);
   EXPECT_EQ(outcome.err,
             "lineage: out of memory\n"
             "lineage: read error: Connection reset by peer\n"

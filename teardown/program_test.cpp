@@ -15,7 +15,6 @@ namespace {
 
 using testsupport::CheckedRun;
 using testsupport::Console;
-using testsupport::Input;
 using testsupport::kCaseName;
 using testsupport::kPrintedName;
 using testsupport::Outcome;
@@ -126,10 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, StreamCaseTest,
                          kCaseName);
 
 TEST(ReadError, AfterTheNumberStillShowsTheChosenLife) {
-  Program program({TEARDOWN_PROGRAM}, Input::kSocket, Output::kPipe);
-  program.type("1");
-  program.resetInput();
-  const Outcome outcome = program.finish();
+  const Outcome outcome = testsupport::runWithInputReset({TEARDOWN_PROGRAM}, "1", Output::kPipe);
   EXPECT_EQ(outcome.out, afterPrompt(kDerivedLife));
   EXPECT_EQ(outcome.err, "teardown: read error: Connection reset by peer\n");
   EXPECT_EQ(outcome.exitCode, 1);
@@ -170,10 +166,8 @@ TEST(OutOfMemory, BaseNeedsNoArrayAndSucceeds) {
 }
 
 TEST(OutOfMemory, ComesFirstAmongTheFailuresOfARun) {
-  Program program({TEARDOWN_WITHOUT_MEMORY_PROGRAM}, Input::kSocket, Output::kFullDevice);
-  program.type("1");
-  program.resetInput();
-  const Outcome outcome = program.finish();
+  const Outcome outcome =
+      testsupport::runWithInputReset({TEARDOWN_WITHOUT_MEMORY_PROGRAM}, "1", Output::kFullDevice);
   EXPECT_EQ(outcome.err,
             "teardown: out of memory\n"
             "teardown: read error: Connection reset by peer\n"

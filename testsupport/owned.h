@@ -51,9 +51,6 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  // The process's id, or -1 once it has been reaped.
-  pid_t pid() const { return pid_; }
-
   // Reaps the process if it has ended, storing its wait status; returns whether it had.
   bool reapIfEnded(int& status);
 

@@ -149,8 +149,6 @@ std::string errorLine(const std::string& programName, std::string_view access,
 }  // namespace
 
 void PrintTo(Console console, std::ostream* os) { *os << nameOf(console); }
-void PrintTo(Input input, std::ostream* os) { *os << nameOf(input); }
-void PrintTo(Output output, std::ostream* os) { *os << nameOf(output); }
 
 Program::Program(const std::vector<std::string>& command, Console console) : console_(console) {
   if (console == Console::kPipes) {
@@ -359,6 +357,14 @@ Outcome run(const std::vector<std::string>& command, std::string_view input) {
   Program program(command);
   program.type(input);
   program.closeInput();
+  return program.finish();
+}
+
+Outcome runWithInputReset(const std::vector<std::string>& command, std::string_view typed,
+                          Output output) {
+  Program program(command, Input::kSocket, output);
+  program.type(typed);
+  program.resetInput();
   return program.finish();
 }
 

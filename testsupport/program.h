@@ -41,10 +41,8 @@ enum class Output {
   kClosed,      // a closed descriptor
 };
 
-// Show these by name wherever GoogleTest prints a test parameter.
+// Shows a console by name wherever GoogleTest prints a test parameter.
 void PrintTo(Console console, std::ostream* os);
-void PrintTo(Input input, std::ostream* os);
-void PrintTo(Output output, std::ostream* os);
 
 // How a program ended, and what it wrote that the test had not read yet.
 struct Outcome {
@@ -123,6 +121,11 @@ class Program {
 
 // Text as a terminal shows it, with each carriage return and line feed turned into a line feed.
 std::string withLineFeeds(std::string_view shown);
+
+// Runs a program with a socket on standard input that is reset once `typed` has been sent into it,
+// so that the program's read after that text fails with ECONNRESET.
+Outcome runWithInputReset(const std::vector<std::string>& command, std::string_view typed,
+                          Output output);
 
 // A command that runs the program from a shell that ignores SIGPIPE, which the program inherits,
 // so that its writes to a pipe whose reader has gone fail with EPIPE instead of ending it.
