@@ -59,8 +59,7 @@ bool readChoice(std::istream& in, int& choice) {
 }  // namespace
 
 int main() {
-  OutputWatch output;
-  Failures failures;
+  FailureReport failures("lineage");
   // Starts at a value that selects nothing; every pass reads a new choice before testing it, so
   // this one is never seen.
   int choice = 100;
@@ -69,7 +68,7 @@ int main() {
     while (std::cout) {
       std::cout << "Give 1 (child1), 2(child2), -1(to exit): ";
       const bool gotChoice = readChoice(std::cin, choice);
-      failures.noteReadError();
+      failures.checkRead();
       if (!gotChoice || choice == -1) break;
       if (choice == 1) {
         showNew<Child>();
@@ -80,8 +79,7 @@ int main() {
       }
     }
   } catch (const std::bad_alloc&) {
-    failures.outOfMemory = true;
+    failures.noteOutOfMemory();
   }
-  failures.writeError = output.flush();
-  return report(failures);
+  return failures.finish();
 }

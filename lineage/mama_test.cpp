@@ -8,12 +8,10 @@
 #include <type_traits>
 
 #include "captured_stdout.h"
-#include "test_names.h"
 
 namespace {
 
 using testsupport::CapturedStdout;
-using testsupport::kCaseName;
 
 static_assert(std::is_abstract_v<Mama>);
 static_assert(!std::has_virtual_destructor_v<Mama>, "show must be the only dispatched operation");
@@ -65,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                              },
                              "Child2\n"},
                     ShowCase{"GrandChildDirectly", [] { GrandChild().show(); }, "Child2\n"}),
-    kCaseName);
+    testing::PrintToStringParamName());
 
 TEST(Creation, WritesNothing) {
   CapturedStdout out;

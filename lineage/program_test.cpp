@@ -1,286 +1,548 @@
-// Runs the built lineage program and checks every byte it writes, and how it ends.
+// Runs the built lineage program and checks every byte it writes, and how it ends. Each table
+// reads like the manual page: what the program is given, then all that it must show.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
+
 #include <unistd.h>
 
-#include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
-#include "program.h"
-#include "readme_transcripts.h"
-#include "test_names.h"
+#include "dialogue.h"
+#include "run.h"
+#include "tools.h"
+#include "transcripts.h"
 
 namespace {
 
-using testsupport::CheckedRun;
+using testsupport::Case;
 using testsupport::Console;
-using testsupport::kCaseName;
-using testsupport::kPrintedName;
+using testsupport::expectRun;
+using testsupport::Input;
 using testsupport::Outcome;
 using testsupport::Output;
-using testsupport::Program;
-using testsupport::run;
-using testsupport::StreamCase;
-using testsupport::streamCases;
 
-constexpr std::string_view kPrompt = "Give 1 (child1), 2(child2), -1(to exit): ";
-constexpr std::string_view kChild1 = "Child1";
-constexpr std::string_view kChild2 = "Child2";
-constexpr std::string_view kWrong = "Wrong choice!";
+// The prompt, and the line that answers each kind of choice.
+const std::string P = "Give 1 (child1), 2(child2), -1(to exit): ";
+const std::string kChild1 = "Child1\n";
+const std::string kChild2 = "Child2\n";
+const std::string kWrong = "Wrong choice!\n";
 
-// The output of a run that answers each pass with one of these lines, then ends after a prompt.
-std::string transcript(const std::vector<std::string_view>& answers) {
-  std::string output;
-  for (const std::string_view answer : answers) output.append(kPrompt).append(answer).append("\n");
-  return output.append(kPrompt);
+const std::string kOutOfMemory = "lineage: out of memory\n";
+const std::string kIsADirectory = "lineage: read error: Is a directory\n";
+const std::string kConnectionReset = "lineage: read error: Connection reset by peer\n";
+const std::string kNoSpaceLeft = "lineage: write error: No space left on device\n";
+const std::string kBadDescriptor = "lineage: write error: Bad file descriptor\n";
+const std::string kInputOutputError = "lineage: write error: Input/output error\n";
+
+// The status of a program that SIGPIPE ended, as a shell shows it.
+constexpr int kEndedBySigpipe = 128 + 13;
+
+// Text made of `times` copies of `text`.
+std::string repeated(const std::string& text, int times) {
+  std::string copies;
+  for (int copy = 0; copy < times; ++copy) copies += text;
+  return copies;
 }
 
-// An input of many passes and the output that the program must give for it.
-struct ScriptedRun {
-  std::string input;
-  std::string output;
-};
+// Input that never runs out of choices and never exits, so that a program which went on after
+// losing its output would wait for more and be killed.
+const std::string kEndlessChoices = repeated("1\n2\n3\n", 300);
 
-// A run of `passes` passes that cycle through the choices 1, 2 and 3, then -1 if `exit` is set.
-ScriptedRun cycleOfChoices(int passes, bool exit = true) {
-  constexpr std::string_view kAnswers[] = {kChild1, kChild2, kWrong};
-  std::vector<std::string_view> answers;
-  std::string input;
-  for (int pass = 0; pass < passes; ++pass) {
-    input.append({"123"[pass % 3], '\n'});
-    answers.push_back(kAnswers[pass % 3]);
-  }
-  if (exit) input.append("-1\n");
-  return {input, transcript(answers)};
+class Answers : public testing::TestWithParam<Case> {};
+
+TEST_P(Answers, AnswerEachPassThenEnd) { expectRun({LINEAGE_PROGRAM}, GetParam()); }
+
+const Case kChoicesOnOneLine{.name = "ChoicesOnOneLine",
+                             .input = "1 2 3 -1\n",
+                             .out = P + kChild1 + P + kChild2 + P + kWrong + P};
+const Case kEndOfInputWithoutExit{
+    .name = "EndOfInputWithoutExit", .input = "1\n2\n", .out = P + kChild1 + P + kChild2 + P};
+const Case kUnreadable{.name = "Unreadable",
+                       .input = "x 99999999999 2",
+                       .out = P + kWrong + P + kWrong + P + kChild2 + P};
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, Answers,
+    testing::Values(
+        Case{.name = "ExitAtOnce", .input = "-1\n", .out = P},
+        Case{.name = "ExitWithoutLineFeed", .input = "-1", .out = P},
+        Case{.name = "InputAfterExitIsNotRead", .input = "-1 1 2\n", .out = P}, kChoicesOnOneLine,
+        Case{.name = "OtherNumbers",
+             .input = "0\n-2\n100\n-1\n",
+             .out = P + kWrong + P + kWrong + P + kWrong + P},
+        Case{.name = "ZeroPaddedAndSigned",
+             .input = "01\n+2\n-01\n",
+             .out = P + kChild1 + P + kChild2 + P},
+        Case{.name = "CarriageReturns",
+             .input = "1\r\n2\r\n-1\r\n",
+             .out = P + kChild1 + P + kChild2 + P},
+        kEndOfInputWithoutExit,
+        Case{.name = "EndOfInputWithoutLineFeed", .input = "2", .out = P + kChild2 + P},
+        Case{.name = "Empty", .input = "", .out = P},
+        Case{.name = "OnlyWhiteSpace", .input = " \n\t \r\n", .out = P},
+        Case{.name = "TextAfterNumber",
+             .input = "1abc 2 -1",
+             .out = P + kChild1 + P + kWrong + P + kChild2 + P},
+        Case{.name = "TextAfterWrongNumber",
+             .input = "12abc -1",
+             .out = P + kWrong + P + kWrong + P},
+        Case{.name = "Words", .input = "abc def\n-1\n", .out = P + kWrong + P + kWrong + P},
+        Case{.name = "WordThenLineFeed", .input = "abc\n1\n", .out = P + kWrong + P + kChild1 + P},
+        Case{.name = "WordThenTab", .input = "abc\t2\t-1", .out = P + kWrong + P + kChild2 + P},
+        Case{.name = "WordThenCarriageReturn",
+             .input = "abc\r1\r-1",
+             .out = P + kWrong + P + kChild1 + P},
+        Case{.name = "WordThenVerticalTab",
+             .input = "abc\v2\v-1",
+             .out = P + kWrong + P + kChild2 + P},
+        Case{
+            .name = "WordThenFormFeed", .input = "abc\f1\f-1", .out = P + kWrong + P + kChild1 + P},
+        Case{.name = "Fraction", .input = "1.5 -1", .out = P + kChild1 + P + kWrong + P},
+        Case{.name = "TooLargeForInt", .input = "99999999999 -1", .out = P + kWrong + P},
+        Case{.name = "TooLargeThenLineFeed",
+             .input = "99999999999\n2\n",
+             .out = P + kWrong + P + kChild2 + P},
+        Case{.name = "TooSmallForInt", .input = "-99999999999 -1", .out = P + kWrong + P},
+        Case{.name = "TwoToThe32PlusOne", .input = "4294967297 -1", .out = P + kWrong + P},
+        Case{.name = "SignThenBlank", .input = "- 1 -1", .out = P + kWrong + P + kChild1 + P},
+        Case{.name = "LoneMinusAtEnd", .input = "1 -", .out = P + kChild1 + P + kWrong + P},
+        Case{
+            .name = "TooLargeAtEnd", .input = "2 99999999999", .out = P + kChild2 + P + kWrong + P},
+        kUnreadable),
+    testing::PrintToStringParamName());
+
+TEST(Arguments, AreIgnored) {
+  expectRun({LINEAGE_PROGRAM, "1", "--help"},
+            {.name = "Arguments", .input = "2 -1\n", .out = P + kChild2 + P});
 }
 
-// The table below builds its expected output with transcript(); this pins that to literal bytes.
-TEST(TranscriptHelper, WritesEachPromptAndAnswerLiterally) {
-  EXPECT_EQ(transcript({kChild1, kChild2, kWrong}),
-            "Give 1 (child1), 2(child2), -1(to exit): Child1\n"
-            "Give 1 (child1), 2(child2), -1(to exit): Child2\n"
-            "Give 1 (child1), 2(child2), -1(to exit): Wrong choice!\n"
-            "Give 1 (child1), 2(child2), -1(to exit): ");
-}
+// Standard input and output of every kind, some of which end or fail. Where the output fails,
+// the input never ends, so only the program's own handling of the failure can end the run.
+class Streams : public testing::TestWithParam<Case> {};
 
-// An input and the line that answers each pass before the program ends.
-struct Transcript {
-  const char* name;
-  std::string_view input;
-  std::vector<std::string_view> answers;
-
-  friend void PrintTo(const Transcript& transcript, std::ostream* os) { *os << transcript.name; }
-};
-
-class TranscriptTest : public testing::TestWithParam<Transcript> {};
-
-TEST_P(TranscriptTest, AnswersEachPassThenEnds) {
-  const Outcome outcome = run({LINEAGE_PROGRAM}, GetParam().input);
-  EXPECT_EQ(outcome.out, transcript(GetParam().answers));
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.exitCode, 0);
+TEST_P(Streams, FinishWhatTheyCanThenReportEachFailure) {
+  expectRun({LINEAGE_PROGRAM}, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Inputs, TranscriptTest,
-    testing::Values(Transcript{"ExitAtOnce", "-1\n", {}},
-                    Transcript{"ExitWithoutLineFeed", "-1", {}},
-                    Transcript{"InputAfterExitIsNotRead", "-1 1 2\n", {}},
-                    Transcript{"ChoicesOnOneLine", "1 2 3 -1\n", {kChild1, kChild2, kWrong}},
-                    Transcript{"OtherNumbers", "0\n-2\n100\n-1\n", {kWrong, kWrong, kWrong}},
-                    Transcript{"ZeroPaddedAndSigned", "01\n+2\n-01\n", {kChild1, kChild2}},
-                    Transcript{"CarriageReturns", "1\r\n2\r\n-1\r\n", {kChild1, kChild2}},
-                    Transcript{"EndOfInputWithoutExit", "1\n2\n", {kChild1, kChild2}},
-                    Transcript{"EndOfInputWithoutLineFeed", "2", {kChild2}},
-                    Transcript{"Empty", "", {}}, Transcript{"OnlyWhiteSpace", " \n\t \r\n", {}},
-                    Transcript{"TextAfterNumber", "1abc 2 -1", {kChild1, kWrong, kChild2}},
-                    Transcript{"TextAfterWrongNumber", "12abc -1", {kWrong, kWrong}},
-                    Transcript{"Words", "abc def\n-1\n", {kWrong, kWrong}},
-                    Transcript{"WordThenLineFeed", "abc\n1\n", {kWrong, kChild1}},
-                    Transcript{"WordThenTab", "abc\t2\t-1", {kWrong, kChild2}},
-                    Transcript{"WordThenCarriageReturn", "abc\r1\r-1", {kWrong, kChild1}},
-                    Transcript{"WordThenVerticalTab", "abc\v2\v-1", {kWrong, kChild2}},
-                    Transcript{"WordThenFormFeed", "abc\f1\f-1", {kWrong, kChild1}},
-                    Transcript{"Fraction", "1.5 -1", {kChild1, kWrong}},
-                    Transcript{"TooLargeForInt", "99999999999 -1", {kWrong}},
-                    Transcript{"TooLargeThenLineFeed", "99999999999\n2\n", {kWrong, kChild2}},
-                    Transcript{"TooSmallForInt", "-99999999999 -1", {kWrong}},
-                    Transcript{"OneMoreThanTwoToThe32", "4294967297 -1", {kWrong}},
-                    Transcript{"SignThenBlank", "- 1 -1", {kWrong, kChild1}},
-                    Transcript{"LoneMinusAtEnd", "1 -", {kChild1, kWrong}},
-                    Transcript{"TooLargeAtEnd", "2 99999999999", {kChild2, kWrong}}),
-    kCaseName);
+    Kinds, Streams,
+    testing::Values(Case{.name = "PipeIntoFile",
+                         .input = "1 2 3 -1\n",
+                         .to = Output::kFile,
+                         .out = P + kChild1 + P + kChild2 + P + kWrong + P},
+                    Case{.name = "PipeIntoTerminal",
+                         .input = "1 2 3 -1\n",
+                         .to = Output::kTerminal,
+                         .out = P + kChild1 + P + kChild2 + P + kWrong + P},
+                    Case{.name = "FileIntoPipe",
+                         .input = "1 2 3 -1\n",
+                         .from = Input::kFile,
+                         .out = P + kChild1 + P + kChild2 + P + kWrong + P},
+                    Case{.name = "OpenPipeIntoFullDevice",
+                         .input = kEndlessChoices,
+                         .from = Input::kOpenPipe,
+                         .to = Output::kFullDevice,
+                         .err = kNoSpaceLeft,
+                         .status = 1},
+                    Case{.name = "OpenPipeIntoNothing",
+                         .input = kEndlessChoices,
+                         .from = Input::kOpenPipe,
+                         .to = Output::kNothing,
+                         .err = kBadDescriptor,
+                         .status = 1},
+                    Case{.name = "OpenPipeIntoBrokenPipe",
+                         .input = kEndlessChoices,
+                         .from = Input::kOpenPipe,
+                         .to = Output::kBrokenPipe,
+                         .status = kEndedBySigpipe},
+                    Case{.name = "NullDeviceIntoPipe", .from = Input::kNullDevice, .out = P},
+                    Case{.name = "NullDeviceIntoFullDevice",
+                         .from = Input::kNullDevice,
+                         .to = Output::kFullDevice,
+                         .err = kNoSpaceLeft,
+                         .status = 1},
+                    Case{.name = "DirectoryIntoPipe",
+                         .from = Input::kDirectory,
+                         .out = P,
+                         .err = kIsADirectory,
+                         .status = 1},
+                    Case{.name = "DirectoryIntoFullDevice",
+                         .from = Input::kDirectory,
+                         .to = Output::kFullDevice,
+                         .err = kIsADirectory + kNoSpaceLeft,
+                         .status = 1},
+                    Case{.name = "NothingIntoPipe",
+                         .from = Input::kNothing,
+                         .out = P,
+                         .err = "lineage: read error: Bad file descriptor\n",
+                         .status = 1},
+                    Case{.name = "NothingIntoNothing",
+                         .from = Input::kNothing,
+                         .to = Output::kNothing,
+                         .err = "lineage: read error: Bad file descriptor\n" + kBadDescriptor,
+                         .status = 1},
+                    Case{.name = "ResetSocketAfterChoices",
+                         .input = "1 2",
+                         .from = Input::kResetSocket,
+                         .out = P + kChild1 + P + kChild2 + P,
+                         .err = kConnectionReset,
+                         .status = 1},
+                    Case{.name = "ResetSocketIntoFullDevice",
+                         .input = "1",
+                         .from = Input::kResetSocket,
+                         .to = Output::kFullDevice,
+                         .err = kConnectionReset + kNoSpaceLeft,
+                         .status = 1}),
+    testing::PrintToStringParamName());
 
-TEST(Arguments, AreIgnored) {
-  const Outcome outcome = run({LINEAGE_PROGRAM, "1", "--help"}, "2 -1\n");
-  EXPECT_EQ(outcome.out, transcript({kChild2}));
-  EXPECT_EQ(outcome.exitCode, 0);
+// With SIGPIPE ignored, the first write to a pipe whose reader has gone fails with EPIPE, and the
+// menu stops although its input never ends.
+TEST(BrokenPipe, WithSigpipeIgnoredIsAWriteErrorThatEndsTheMenu) {
+  expectRun(testsupport::ignoringSigpipe(LINEAGE_PROGRAM),
+            {.name = "SigpipeIgnored",
+             .input = kEndlessChoices,
+             .from = Input::kOpenPipe,
+             .to = Output::kBrokenPipe,
+             .err = "lineage: write error: Broken pipe\n",
+             .status = 1});
 }
 
-class StepByStepTest : public testing::TestWithParam<Console> {};
+// Each write to standard output failing in turn, as strace makes it fail. The input answers three
+// passes and exits, which takes seven writes wherever the output goes: a prompt flushed before
+// each read, and a line flushed after each answer.
+class FailingWrites : public testing::TestWithParam<Case> {};
 
-TEST_P(StepByStepTest, EachPromptAndAnswerArrivesBeforeTheNextInput) {
-  Program program({LINEAGE_PROGRAM}, GetParam());
-  const std::pair<std::string_view, std::string_view> steps[] = {
-      {"1\n", "Child1\n"}, {"2\n", "Child2\n"}, {"7\n", "Wrong choice!\n"}};
-  for (const auto& [input, answer] : steps) {
-    ASSERT_EQ(program.read(kPrompt.size()), kPrompt);
-    program.type(input);
-    ASSERT_EQ(program.read(answer.size()), answer);
+TEST_P(FailingWrites, AloneEndTheMenuAndAreReported) {
+  SKIP_WITHOUT(testsupport::kStrace);
+  expectRun({LINEAGE_PROGRAM}, GetParam());
+}
+
+TEST_P(FailingWrites, WithEveryLaterWriteEndTheMenuAndAreReported) {
+  SKIP_WITHOUT(testsupport::kStrace);
+  Case everyLater = GetParam();
+  everyLater.failingWrites += "+";
+  expectRun({LINEAGE_PROGRAM}, everyLater);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, FailingWrites,
+                         testing::Values(Case{.name = "PipeWrite1",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kPipe,
+                                              .failingWrites = "1",
+                                              .out = "",
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "PipeWrite2",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kPipe,
+                                              .failingWrites = "2",
+                                              .out = P,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "PipeWrite3",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kPipe,
+                                              .failingWrites = "3",
+                                              .out = P + kChild1,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "PipeWrite4",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kPipe,
+                                              .failingWrites = "4",
+                                              .out = P + kChild1 + P,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "PipeWrite5",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kPipe,
+                                              .failingWrites = "5",
+                                              .out = P + kChild1 + P + kChild2,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "PipeWrite6",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kPipe,
+                                              .failingWrites = "6",
+                                              .out = P + kChild1 + P + kChild2 + P,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "PipeWrite7",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kPipe,
+                                              .failingWrites = "7",
+                                              .out = P + kChild1 + P + kChild2 + P + kWrong,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "PipeHasNoWrite8",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kPipe,
+                                              .failingWrites = "8",
+                                              .out = P + kChild1 + P + kChild2 + P + kWrong + P},
+                                         Case{.name = "FileWrite1",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kFile,
+                                              .failingWrites = "1",
+                                              .out = "",
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "FileWrite2",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kFile,
+                                              .failingWrites = "2",
+                                              .out = P,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "FileWrite3",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kFile,
+                                              .failingWrites = "3",
+                                              .out = P + kChild1,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "FileWrite4",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kFile,
+                                              .failingWrites = "4",
+                                              .out = P + kChild1 + P,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "FileWrite5",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kFile,
+                                              .failingWrites = "5",
+                                              .out = P + kChild1 + P + kChild2,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "FileWrite6",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kFile,
+                                              .failingWrites = "6",
+                                              .out = P + kChild1 + P + kChild2 + P,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "FileWrite7",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kFile,
+                                              .failingWrites = "7",
+                                              .out = P + kChild1 + P + kChild2 + P + kWrong,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "FileHasNoWrite8",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kFile,
+                                              .failingWrites = "8",
+                                              .out = P + kChild1 + P + kChild2 + P + kWrong + P},
+                                         Case{.name = "TerminalWrite1",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kTerminal,
+                                              .failingWrites = "1",
+                                              .out = "",
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "TerminalWrite2",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kTerminal,
+                                              .failingWrites = "2",
+                                              .out = P,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "TerminalWrite3",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kTerminal,
+                                              .failingWrites = "3",
+                                              .out = P + kChild1,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "TerminalWrite4",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kTerminal,
+                                              .failingWrites = "4",
+                                              .out = P + kChild1 + P,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "TerminalWrite5",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kTerminal,
+                                              .failingWrites = "5",
+                                              .out = P + kChild1 + P + kChild2,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "TerminalWrite6",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kTerminal,
+                                              .failingWrites = "6",
+                                              .out = P + kChild1 + P + kChild2 + P,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "TerminalWrite7",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kTerminal,
+                                              .failingWrites = "7",
+                                              .out = P + kChild1 + P + kChild2 + P + kWrong,
+                                              .err = kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "TerminalHasNoWrite8",
+                                              .input = "1 2 7 -1\n",
+                                              .to = Output::kTerminal,
+                                              .failingWrites = "8",
+                                              .out = P + kChild1 + P + kChild2 + P + kWrong + P}),
+                         testing::PrintToStringParamName());
+
+// Allocations that fail, once or from then on, in the test-only build of the program.
+class FailingAllocations : public testing::TestWithParam<Case> {};
+
+TEST_P(FailingAllocations, EndTheMenuAndAreReportedAsOutOfMemory) {
+  expectRun({LINEAGE_WITHOUT_MEMORY_PROGRAM}, GetParam());
+}
+
+TEST_P(FailingAllocations, LeaveNoBlockAllocatedUnderMemcheck) {
+  SKIP_WITHOUT(testsupport::kValgrind);
+  expectRun(testsupport::underMemcheck(LINEAGE_WITHOUT_MEMORY_PROGRAM), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Allocations, FailingAllocations,
+    testing::Values(Case{.name = "Child",
+                         .input = "7 1 -1",
+                         .failingAllocations = "1",
+                         .out = P + kWrong + P,
+                         .err = kOutOfMemory,
+                         .status = 1},
+                    Case{.name = "ChildAndEveryLater",
+                         .input = "7 1 -1",
+                         .failingAllocations = "1+",
+                         .out = P + kWrong + P,
+                         .err = kOutOfMemory,
+                         .status = 1},
+                    Case{.name = "GrandChild",
+                         .input = "1 2 2 -1",
+                         .failingAllocations = "2",
+                         .out = P + kChild1 + P,
+                         .err = kOutOfMemory,
+                         .status = 1},
+                    Case{.name = "GrandChildAndEveryLater",
+                         .input = "1 2 2 -1",
+                         .failingAllocations = "2+",
+                         .out = P + kChild1 + P,
+                         .err = kOutOfMemory,
+                         .status = 1},
+                    Case{.name = "NoneLeftToFail",
+                         .input = "1 2 -1",
+                         .failingAllocations = "3+",
+                         .out = P + kChild1 + P + kChild2 + P},
+                    // The report of a read or a write error must need no memory.
+                    Case{.name = "EveryOneWhileAReadErrorIsReported",
+                         .from = Input::kDirectory,
+                         .failingAllocations = "1+",
+                         .out = P,
+                         .err = kIsADirectory,
+                         .status = 1},
+                    Case{.name = "EveryOneWhileAWriteErrorIsReported",
+                         .input = "1\n2\n",
+                         .to = Output::kFullDevice,
+                         .failingAllocations = "2+",
+                         .err = kNoSpaceLeft,
+                         .status = 1},
+                    Case{.name = "EveryOneWithEveryOtherFailure",
+                         .input = "1",
+                         .from = Input::kResetSocket,
+                         .to = Output::kFullDevice,
+                         .failingAllocations = "1+",
+                         .err = kOutOfMemory + kConnectionReset + kNoSpaceLeft,
+                         .status = 1}),
+    testing::PrintToStringParamName());
+
+class Memcheck : public testing::TestWithParam<Case> {};
+
+TEST_P(Memcheck, FindsEveryObjectFreed) {
+  SKIP_WITHOUT(testsupport::kValgrind);
+  expectRun(testsupport::underMemcheck(LINEAGE_PROGRAM), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, Memcheck,
+                         testing::Values(kChoicesOnOneLine, kEndOfInputWithoutExit, kUnreadable),
+                         testing::PrintToStringParamName());
+
+// What a user or a script sees after each answer, up to the next prompt.
+struct Conversation {
+  const char* name;
+  Console console;
+  std::vector<std::string> afterEachAnswer;  // after 1, 2 and 7
+  std::string afterExit;
+
+  friend void PrintTo(const Conversation& conversation, std::ostream* os) {
+    *os << conversation.name;
   }
-  ASSERT_EQ(program.read(kPrompt.size()), kPrompt);
-  program.type("-1\n");
-  const Outcome outcome = program.finish();
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.exitCode, 0);
+};
+
+class Menu : public testing::TestWithParam<Conversation> {};
+
+TEST_P(Menu, ShowsEachAnswerAndPromptBeforeTheProgramWaitsAgain) {
+  testsupport::Dialogue dialogue(LINEAGE_PROGRAM, GetParam().console);
+  ASSERT_EQ(dialogue.waitFor(P), P);
+  const char* const answers[] = {"1\n", "2\n", "7\n"};
+  for (std::size_t answer = 0; answer < std::size(answers); ++answer) {
+    dialogue.type(answers[answer]);
+    ASSERT_EQ(dialogue.waitFor(P), GetParam().afterEachAnswer.at(answer));
+  }
+  dialogue.type("-1\n");
+  const Outcome outcome = dialogue.finish();
+  EXPECT_EQ(outcome.out, GetParam().afterExit);
+  EXPECT_EQ(outcome.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Consoles, StepByStepTest,
-                         testing::Values(Console::kPipes, Console::kRawTerminal), kPrintedName);
+INSTANTIATE_TEST_SUITE_P(
+    Consoles, Menu,
+    testing::Values(Conversation{"Terminal",
+                                 Console::kTerminal,
+                                 {"1\n" + kChild1 + P, "2\n" + kChild2 + P, "7\n" + kWrong + P},
+                                 "-1\n"},
+                    Conversation{
+                        "Pipes", Console::kPipes, {kChild1 + P, kChild2 + P, kWrong + P}, ""}),
+    testing::PrintToStringParamName());
 
 TEST(EndOfInput, OnATerminalIsNoFailure) {
-  Program terminal({LINEAGE_PROGRAM}, Console::kEchoingTerminal);
-  ASSERT_EQ(terminal.read(kPrompt.size()), kPrompt);
+  testsupport::Dialogue terminal(LINEAGE_PROGRAM, Console::kTerminal);
+  ASSERT_EQ(terminal.waitFor(P), P);
   terminal.type("2\n");
-  ASSERT_EQ(testsupport::withLineFeeds(terminal.readThrough(kPrompt)),
-            "2\nChild2\n" + std::string(kPrompt));
+  ASSERT_EQ(terminal.waitFor(P), "2\n" + kChild2 + P);
   terminal.type("\x04");  // Ctrl-D
   const Outcome outcome = terminal.finish();
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.status, 0);
 }
 
-class StreamCaseTest : public testing::TestWithParam<StreamCase> {};
-
-// Typed input never runs out and never exits, so a loop that went on after losing its output
-// would wait for more and be killed.
-TEST_P(StreamCaseTest, FinishesWhatItCanThenReportsEachFailure) {
-  const Outcome outcome = run({LINEAGE_PROGRAM}, GetParam(), cycleOfChoices(1'000, false).input);
-  EXPECT_FALSE(outcome.killed);
-  EXPECT_EQ(outcome.out, GetParam().out);
-  EXPECT_EQ(outcome.err, GetParam().err);
-  EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
-}
-
-INSTANTIATE_TEST_SUITE_P(Streams, StreamCaseTest,
-                         testing::ValuesIn(streamCases("lineage", std::string(kPrompt))),
-                         kCaseName);
-
-TEST(ReadError, AfterAChoiceAnswersItThenEndsTheLoop) {
-  const Outcome outcome = testsupport::runWithInputReset({LINEAGE_PROGRAM}, "1 2", Output::kPipe);
-  EXPECT_EQ(outcome.out, transcript({kChild1, kChild2}));
-  EXPECT_EQ(outcome.err, "lineage: read error: Connection reset by peer\n");
-  EXPECT_EQ(outcome.exitCode, 1);
-}
-
-TEST(BrokenPipe, EndsTheProgramWithSigpipe) {
-  Program program({LINEAGE_PROGRAM});
-  program.closeOutput();
-  program.type("1\n2\n");
-  const Outcome outcome = program.finish();
-  EXPECT_EQ(outcome.signal, SIGPIPE);
-  EXPECT_EQ(outcome.err, "");
-}
-
-// Input stays open and plentiful, so only the broken pipe can end the loop.
-TEST(BrokenPipe, IgnoredIsAWriteErrorThatEndsTheLoop) {
-  Program program(testsupport::ignoringSigpipe(LINEAGE_PROGRAM));
-  ASSERT_EQ(program.read(kPrompt.size()), kPrompt);
-  program.closeOutput();
-  program.type(cycleOfChoices(1'000, false).input);
-  const Outcome outcome = program.finish();
-  EXPECT_FALSE(outcome.killed);
-  EXPECT_EQ(outcome.err, "lineage: write error: Broken pipe\n");
-  EXPECT_EQ(outcome.exitCode, 1);
-}
-
-// A choice whose object cannot be allocated.
-struct Unallocated {
-  const char* name;
-  std::string_view input;
-
-  friend void PrintTo(const Unallocated& choice, std::ostream* os) { *os << choice.name; }
-};
-
-class OutOfMemoryTest : public testing::TestWithParam<Unallocated> {};
-
-TEST_P(OutOfMemoryTest, EndsTheLoopAndTheProgramFails) {
-  const Outcome outcome = run({LINEAGE_WITHOUT_MEMORY_PROGRAM}, GetParam().input);
-  EXPECT_EQ(outcome.out, transcript({kWrong}));
-  EXPECT_EQ(outcome.err, "lineage: out of memory\n");
-  EXPECT_EQ(outcome.exitCode, 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Choices, OutOfMemoryTest,
-                         testing::Values(Unallocated{"Child", "7 1 -1"},
-                                         Unallocated{"GrandChild", "7\n2\n2\n"}),
-                         kCaseName);
-
-TEST(OutOfMemory, ComesFirstAmongTheFailuresOfARun) {
-  const Outcome outcome =
-      testsupport::runWithInputReset({LINEAGE_WITHOUT_MEMORY_PROGRAM}, "1", Output::kFullDevice);
-  EXPECT_EQ(outcome.err,
-            "lineage: out of memory\n"
-            "lineage: read error: Connection reset by peer\n"
-            "lineage: write error: No space left on device\n");
-  EXPECT_EQ(outcome.exitCode, 1);
-}
-
-TEST(Readme, TranscriptsAreWhatTheProgramShows) {
+TEST(Readme, ShowsWhatTheProgramShows) {
   testsupport::expectTranscriptsMatch(README_FILE, "./build/default/lineage/lineage",
-                                      LINEAGE_PROGRAM, kPrompt);
+                                      LINEAGE_PROGRAM, P);
 }
 
-#ifdef VALGRIND_PROGRAM
-class MemcheckTest : public testing::TestWithParam<CheckedRun> {};
-
-TEST_P(MemcheckTest, FreesEveryObject) {
-  const Outcome outcome = testsupport::runUnderMemcheck(VALGRIND_PROGRAM, GetParam());
-  EXPECT_EQ(outcome.err, GetParam().err);
-  EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
+TEST(ManualPage, ShowsWhatTheProgramShows) {
+  testsupport::expectTranscriptsMatch(MANUAL_PAGE, "lineage", LINEAGE_PROGRAM, P);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, MemcheckTest,
-    testing::Values(CheckedRun{"EndedByExit", LINEAGE_PROGRAM, cycleOfChoices(300).input, "", 0},
-                    CheckedRun{"EndedByEndOfInput", LINEAGE_PROGRAM, "1 2 x 99999999999 2", "", 0},
-                    CheckedRun{"OutOfMemory", LINEAGE_WITHOUT_MEMORY_PROGRAM, "7 1 -1",
-                               "lineage: out of memory\n", 1}),
-    kCaseName);
-#endif
-
-#ifdef STRACE_PROGRAM
-TEST(SystemCalls, TwoWritesPerAnsweredPassAndInputReadInBlocks) {
-  constexpr int kPasses = 3'000;
-  const ScriptedRun cycle = cycleOfChoices(kPasses);
-  // A name of its own, so that runs at the same time do not share a log.
-  std::string log = testing::TempDir() + "lineage_system_calls_XXXXXX";
-  const int logDescriptor = mkstemp(log.data());
-  ASSERT_GE(logDescriptor, 0);
-  close(logDescriptor);
-  const Outcome outcome = run(
-      {STRACE_PROGRAM, "-qq", "-e", "trace=read,write", "-o", log, LINEAGE_PROGRAM}, cycle.input);
-  ASSERT_EQ(outcome.out, cycle.output);
-  ASSERT_EQ(outcome.exitCode, 0);
-  int writes = 0;
-  int standardInputReads = 0;
+// stdio reads standard input in blocks, not a call for each choice.
+TEST(SystemCalls, ReadStandardInputInBlocks) {
+  SKIP_WITHOUT(testsupport::kStrace);
+  const std::string input = repeated("7\n", 3'000) + "-1\n";
+  std::string log = testing::TempDir() + "lineage_reads_XXXXXX";
+  close(mkstemp(log.data()));
+  const Outcome outcome = testsupport::run({std::string(testsupport::kStrace.path), "-qq", "-e",
+                                            "trace=read", "-o", log, LINEAGE_PROGRAM},
+                                           {.name = "Reads", .input = input, .from = Input::kFile});
+  EXPECT_EQ(outcome.status, 0);
+  int reads = 0;
   std::ifstream calls(log);
-  for (std::string call; std::getline(calls, call);) {
-    if (call.starts_with("write(")) ++writes;
-    if (call.starts_with("read(0,")) ++standardInputReads;
-  }
+  for (std::string call; std::getline(calls, call);) reads += call.starts_with("read(0,") ? 1 : 0;
   unlink(log.c_str());
-  // The prompt is flushed before each read, and each answer flushes its own line.
-  EXPECT_EQ(writes, 2 * kPasses + 1);
-  EXPECT_LE(standardInputReads, static_cast<int>(cycle.input.size() / 512));
+  EXPECT_LE(reads, static_cast<int>(input.size() / 512));
 }
-#endif
 
 }  // namespace

@@ -4,71 +4,54 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <string>
 
 namespace {
 
-// The name that starts each line on standard error.
-constexpr const char* kProgram = "teardown";
-
-// Writes one line on standard error in a single write, with the system's text for a cause other
-// than 0.
-void tell(const char* what, int cause) {
-  std::string line = std::string(kProgram) + ": " + what;
-  if (cause != 0) line.append(": ").append(std::strerror(cause));
-  std::cerr << line + '\n';
+// Keeps errno as the cause if the stream's error indicator is set, and returns whether it is. The
+// program has one thread, so the test needs no lock, which keeps each write as cheap as before.
+bool failed(std::FILE* stream, std::optional<int>& cause) {
+  if (ferror_unlocked(stream) == 0) return false;
+  cause = errno;
+  return true;
 }
 
 }  // namespace
 
-void Failures::noteReadError() {
-  // With stdio in sync, the C stream under std::cin tells an error from the end of input.
-  if (!readError && std::ferror(stdin)) readError = errno;
+FailureReport::FailureReport(const char* program)
+    : program_(program), original_(*std::cout.rdbuf()) {
+  std::cout.rdbuf(this);
 }
 
-int report(const Failures& failures) {
-  if (failures.outOfMemory) tell("out of memory", 0);
-  if (failures.readError) tell("read error", *failures.readError);
-  if (failures.writeError) tell("write error", *failures.writeError);
-  const bool failed = failures.outOfMemory || failures.readError || failures.writeError;
-  return failed ? 1 : 0;
+FailureReport::~FailureReport() { std::cout.rdbuf(&original_); }
+
+void FailureReport::checkRead() { failed(stdin, readError_); }
+
+int FailureReport::finish() {
+  std::cout.flush();
+  // stderr is unbuffered, so fprintf writes each line at once from a buffer on the stack.
+  const auto tell = [this](const char* failure, int cause) {
+    std::fprintf(stderr, "%s: %s error: %s\n", program_, failure, std::strerror(cause));
+  };
+  if (outOfMemory_) std::fprintf(stderr, "%s: out of memory\n", program_);
+  if (readError_) tell("read", *readError_);
+  if (writeError_) tell("write", *writeError_);
+  return outOfMemory_ || readError_ || writeError_ ? 1 : 0;
 }
 
-OutputWatch::OutputWatch() : original_(*std::cout.rdbuf()), buffer_(original_) {
-  std::cout.rdbuf(&buffer_);
+// Each write goes on to std::cout's own buffer, and fails if it has failed standard output.
+FailureReport::int_type FailureReport::overflow(int_type character) {
+  if (!traits_type::eq_int_type(character, traits_type::eof())) {
+    original_.sputc(traits_type::to_char_type(character));
+  }
+  return failed(stdout, writeError_) ? traits_type::eof() : traits_type::not_eof(character);
 }
 
-OutputWatch::~OutputWatch() {
-  // Swapping the buffer clears the stream's state, which must stay failed if it was.
-  const std::ios_base::iostate state = std::cout.rdstate();
-  std::cout.rdbuf(&original_);
-  std::cout.setstate(state);
+std::streamsize FailureReport::xsputn(const char* text, std::streamsize count) {
+  original_.sputn(text, count);
+  return failed(stdout, writeError_) ? 0 : count;
 }
 
-std::optional<int> OutputWatch::flush() {
-  if (std::cout.flush()) return std::nullopt;
-  return buffer_.failure().value_or(0);
+int FailureReport::sync() {
+  original_.pubsync();
+  return failed(stdout, writeError_) ? -1 : 0;
 }
-
-OutputWatch::RecordingBuffer::int_type OutputWatch::RecordingBuffer::overflow(int_type character) {
-  if (traits_type::eq_int_type(character, traits_type::eof()))
-    return traits_type::not_eof(character);
-  const int_type put = target_.sputc(traits_type::to_char_type(character));
-  if (traits_type::eq_int_type(put, traits_type::eof())) recordFailure();
-  return put;
-}
-
-std::streamsize OutputWatch::RecordingBuffer::xsputn(const char_type* text, std::streamsize count) {
-  const std::streamsize put = target_.sputn(text, count);
-  if (put != count) recordFailure();
-  return put;
-}
-
-int OutputWatch::RecordingBuffer::sync() {
-  const int synced = target_.pubsync();
-  if (synced != 0) recordFailure();
-  return synced;
-}
-
-// The stream makes no further writes once one has failed, so this is called for the first only.
-void OutputWatch::RecordingBuffer::recordFailure() { failure_ = errno; }

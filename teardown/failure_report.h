@@ -1,58 +1,41 @@
-#ifndef TEARDOWN_FAILURE_REPORT_H
-#define TEARDOWN_FAILURE_REPORT_H
+#ifndef FAILURE_REPORT_H
+#define FAILURE_REPORT_H
 
 #include <optional>
 #include <streambuf>
 
-// What went wrong during a run, each noted when it happened and reported once the run is over.
-struct Failures {
-  bool outOfMemory = false;
-  std::optional<int> readError;   // the errno of the first failed read of standard input
-  std::optional<int> writeError;  // the errno of the first failed write to standard output
-
-  // Notes a read error if the last read of standard input failed rather than met its end; call it
-  // straight after the read, while errno still holds that read's cause.
-  void noteReadError();
-};
-
-// Writes one line on standard error for each failure, in the order out of memory, read error,
-// write error, and returns the exit status: 1 if anything failed, else 0.
-int report(const Failures& failures);
-
-// While alive, stands between std::cout and its buffer, keeping the cause of the first write that
-// failed; errno is overwritten by later calls, and a failed stream makes no further writes.
-class OutputWatch {
+// Notes what fails during a run, and reports it on standard error once the run is over.
+//
+// Each failure is noticed by its C stream's error indicator, tested straight after each read and
+// each write while errno still holds the cause. stdio sets that indicator whenever a call fails,
+// on every kind of file and with every buffering, even where it hides the failure from its
+// caller, as fwrite does on a terminal. A failed write also fails std::cout, which then writes
+// nothing more, so the cause kept is that of the first.
+class FailureReport : private std::streambuf {
  public:
-  OutputWatch();
-  ~OutputWatch();
-  OutputWatch(const OutputWatch&) = delete;
-  OutputWatch& operator=(const OutputWatch&) = delete;
+  // Puts itself between std::cout and its own buffer; `program` starts each line of the report.
+  explicit FailureReport(const char* program);
+  ~FailureReport() override;
+  FailureReport(const FailureReport&) = delete;
+  FailureReport& operator=(const FailureReport&) = delete;
 
-  // Flushes standard output; returns the errno of the first write that failed, if one did.
-  std::optional<int> flush();
+  // Notes a read error if the read of standard input just made failed, rather than met its end.
+  void checkRead();
+  void noteOutOfMemory() { outOfMemory_ = true; }
+
+  // Flushes std::cout, writes a line for each failure without allocating, and returns the status.
+  int finish();
 
  private:
-  // Passes every write on to the stream's own buffer and keeps the cause of the first failure.
-  class RecordingBuffer final : public std::streambuf {
-   public:
-    explicit RecordingBuffer(std::streambuf& target) : target_(target) {}
+  int_type overflow(int_type character) override;
+  std::streamsize xsputn(const char* text, std::streamsize count) override;
+  int sync() override;
 
-    std::optional<int> failure() const { return failure_; }
-
-   protected:
-    int_type overflow(int_type character) override;
-    std::streamsize xsputn(const char_type* text, std::streamsize count) override;
-    int sync() override;
-
-   private:
-    void recordFailure();
-
-    std::streambuf& target_;
-    std::optional<int> failure_;
-  };
-
+  const char* program_;
   std::streambuf& original_;
-  RecordingBuffer buffer_;
+  bool outOfMemory_ = false;
+  std::optional<int> readError_;   // errno, as the failed read left it
+  std::optional<int> writeError_;  // errno, as the failed write left it
 };
 
-#endif  // TEARDOWN_FAILURE_REPORT_H
+#endif  // FAILURE_REPORT_H

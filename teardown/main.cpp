@@ -18,20 +18,18 @@ std::unique_ptr<Base> newObjectFor(int choice) {
 }  // namespace
 
 int main() {
-  OutputWatch output;
-  Failures failures;
+  FailureReport failures("teardown");
   int choice = -1;
   std::cout << "Give 1 for derived; else Base: ";
   std::cin >> choice;
-  failures.noteReadError();
+  failures.checkRead();
   try {
     std::unique_ptr<Base> object = newObjectFor(choice);
     object->doSomething();
     // Deleting through the Base pointer runs the destructor of the object's own class first.
     object.reset();
   } catch (const std::bad_alloc&) {
-    failures.outOfMemory = true;
+    failures.noteOutOfMemory();
   }
-  failures.writeError = output.flush();
-  return report(failures);
+  return failures.finish();
 }

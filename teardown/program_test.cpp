@@ -1,200 +1,421 @@
-// Runs the built teardown program and checks every byte it writes, and how it ends.
+// Runs the built teardown program and checks every byte it writes, and how it ends. Each table
+// reads like the manual page: what the program is given, then all that it must show.
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <ostream>
 #include <string>
-#include <string_view>
 
-#include "program.h"
-#include "readme_transcripts.h"
-#include "test_names.h"
+#include "dialogue.h"
+#include "run.h"
+#include "tools.h"
+#include "transcripts.h"
 
 namespace {
 
-using testsupport::CheckedRun;
+using testsupport::Case;
 using testsupport::Console;
-using testsupport::kCaseName;
-using testsupport::kPrintedName;
+using testsupport::Dialogue;
+using testsupport::expectRun;
+using testsupport::Input;
 using testsupport::Outcome;
 using testsupport::Output;
-using testsupport::Program;
-using testsupport::run;
-using testsupport::StreamCase;
-using testsupport::streamCases;
 
-constexpr std::string_view kPrompt = "Give 1 for derived; else Base: ";
-constexpr std::string_view kDerivedLife =
+const std::string kPrompt = "Give 1 for derived; else Base: ";
+const std::string kDerivedLife =
     "Base() called \n"
     "Derived() called \n"
     "doing some MORE work\n"
     "doing some BASE work\n"
     "~Derived() called \n"
     "~Base() called \n";
-constexpr std::string_view kBaseLife =
+const std::string kBaseLife =
     "Base() called \n"
     "doing some BASE work\n"
     "~Base() called \n";
-// What a Derived whose buffer cannot be allocated writes before the failure leaves it.
-constexpr std::string_view kUndoneDerived = "Base() called \n~Base() called \n";
 
-std::string afterPrompt(std::string_view output) { return std::string(kPrompt).append(output); }
+const std::string kOutOfMemory = "teardown: out of memory\n";
+const std::string kIsADirectory = "teardown: read error: Is a directory\n";
+const std::string kConnectionReset = "teardown: read error: Connection reset by peer\n";
+const std::string kNoSpaceLeft = "teardown: write error: No space left on device\n";
+const std::string kInputOutputError = "teardown: write error: Input/output error\n";
 
-// One input and the life that the program must then show.
-struct Transcript {
-  const char* name;
-  std::string_view input;
-  std::string_view life;
+// The status of a program that SIGPIPE ended, as a shell shows it.
+constexpr int kEndedBySigpipe = 128 + 13;
 
-  friend void PrintTo(const Transcript& transcript, std::ostream* os) { *os << transcript.name; }
-};
+class Answers : public testing::TestWithParam<Case> {};
 
-class TranscriptTest : public testing::TestWithParam<Transcript> {};
+TEST_P(Answers, ShowTheChosenLife) { expectRun({TEARDOWN_PROGRAM}, GetParam()); }
 
-TEST_P(TranscriptTest, PromptsThenShowsTheChosenLife) {
-  const Outcome outcome = run({TEARDOWN_PROGRAM}, GetParam().input);
-  EXPECT_EQ(outcome.out, afterPrompt(GetParam().life));
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.exitCode, 0);
+const Case kOne{.name = "One", .input = "1\n", .out = kPrompt + kDerivedLife};
+const Case kZero{.name = "Zero", .input = "0\n", .out = kPrompt + kBaseLife};
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, Answers,
+    testing::Values(
+        kOne, Case{.name = "OneWithoutLineFeed", .input = "1", .out = kPrompt + kDerivedLife},
+        Case{.name = "OneWithCarriageReturn", .input = "1\r\n", .out = kPrompt + kDerivedLife},
+        Case{.name = "BlanksThenPlusOne", .input = " \t +1\n", .out = kPrompt + kDerivedLife},
+        Case{.name = "LinesThenOne", .input = "\n\n1\n", .out = kPrompt + kDerivedLife},
+        Case{.name = "LeadingZero", .input = "01\n", .out = kPrompt + kDerivedLife},
+        Case{.name = "OneThenText", .input = "1abc\n", .out = kPrompt + kDerivedLife},
+        Case{.name = "OneThenFraction", .input = "1.9\n", .out = kPrompt + kDerivedLife},
+        Case{.name = "OneThenMoreNumbers", .input = "1 2 3\n", .out = kPrompt + kDerivedLife},
+        kZero, Case{.name = "Two", .input = "2\n", .out = kPrompt + kBaseLife},
+        Case{.name = "MinusOne", .input = "-1\n", .out = kPrompt + kBaseLife},
+        Case{.name = "TwoThenOne", .input = "2 1\n", .out = kPrompt + kBaseLife},
+        Case{.name = "Text", .input = "abc\n", .out = kPrompt + kBaseLife},
+        Case{.name = "SignWithoutDigits", .input = "+ 1\n", .out = kPrompt + kBaseLife},
+        Case{.name = "Hexadecimal", .input = "0x1\n", .out = kPrompt + kBaseLife},
+        Case{.name = "Empty", .input = "", .out = kPrompt + kBaseLife},
+        Case{.name = "OnlyWhiteSpace", .input = " \n\t\n", .out = kPrompt + kBaseLife},
+        Case{.name = "TooLargeForInt", .input = "99999999999\n", .out = kPrompt + kBaseLife},
+        Case{.name = "TooSmallForInt", .input = "-99999999999\n", .out = kPrompt + kBaseLife},
+        Case{.name = "TwoToThe32PlusOne", .input = "4294967297\n", .out = kPrompt + kBaseLife}),
+    testing::PrintToStringParamName());
+
+TEST(Arguments, AreIgnored) {
+  expectRun({TEARDOWN_PROGRAM, "0", "--help"},
+            {.name = "Arguments", .input = "1\n", .out = kPrompt + kDerivedLife});
+}
+
+// Standard input and output of every kind, some of which end or fail.
+class Streams : public testing::TestWithParam<Case> {};
+
+TEST_P(Streams, FinishWhatTheyCanThenReportEachFailure) {
+  expectRun({TEARDOWN_PROGRAM}, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Streams,
+                         testing::Values(Case{.name = "PipeIntoFile",
+                                              .input = "1\n",
+                                              .to = Output::kFile,
+                                              .out = kPrompt + kDerivedLife},
+                                         Case{.name = "PipeIntoTerminal",
+                                              .input = "1\n",
+                                              .to = Output::kTerminal,
+                                              .out = kPrompt + kDerivedLife},
+                                         Case{.name = "FileIntoPipe",
+                                              .input = "1\n",
+                                              .from = Input::kFile,
+                                              .out = kPrompt + kDerivedLife},
+                                         Case{.name = "PipeIntoFullDevice",
+                                              .input = "1\n",
+                                              .to = Output::kFullDevice,
+                                              .err = kNoSpaceLeft,
+                                              .status = 1},
+                                         Case{.name = "PipeIntoNothing",
+                                              .input = "1\n",
+                                              .to = Output::kNothing,
+                                              .err = "teardown: write error: Bad file descriptor\n",
+                                              .status = 1},
+                                         Case{.name = "PipeIntoBrokenPipe",
+                                              .input = "1\n",
+                                              .to = Output::kBrokenPipe,
+                                              .status = kEndedBySigpipe},
+                                         Case{.name = "NullDeviceIntoPipe",
+                                              .from = Input::kNullDevice,
+                                              .out = kPrompt + kBaseLife},
+                                         Case{.name = "NullDeviceIntoFullDevice",
+                                              .from = Input::kNullDevice,
+                                              .to = Output::kFullDevice,
+                                              .err = kNoSpaceLeft,
+                                              .status = 1},
+                                         Case{.name = "DirectoryIntoPipe",
+                                              .from = Input::kDirectory,
+                                              .out = kPrompt + kBaseLife,
+                                              .err = kIsADirectory,
+                                              .status = 1},
+                                         Case{.name = "DirectoryIntoFullDevice",
+                                              .from = Input::kDirectory,
+                                              .to = Output::kFullDevice,
+                                              .err = kIsADirectory + kNoSpaceLeft,
+                                              .status = 1},
+                                         Case{.name = "NothingIntoPipe",
+                                              .from = Input::kNothing,
+                                              .out = kPrompt + kBaseLife,
+                                              .err = "teardown: read error: Bad file descriptor\n",
+                                              .status = 1},
+                                         Case{.name = "NothingIntoNothing",
+                                              .from = Input::kNothing,
+                                              .to = Output::kNothing,
+                                              .err = "teardown: read error: Bad file descriptor\n"
+                                                     "teardown: write error: Bad file descriptor\n",
+                                              .status = 1},
+                                         Case{.name = "ResetSocketAtOnce",
+                                              .from = Input::kResetSocket,
+                                              .out = kPrompt + kBaseLife,
+                                              .err = kConnectionReset,
+                                              .status = 1},
+                                         Case{.name = "ResetSocketAfterOne",
+                                              .input = "1",
+                                              .from = Input::kResetSocket,
+                                              .out = kPrompt + kDerivedLife,
+                                              .err = kConnectionReset,
+                                              .status = 1},
+                                         Case{.name = "ResetSocketIntoFullDevice",
+                                              .input = "1",
+                                              .from = Input::kResetSocket,
+                                              .to = Output::kFullDevice,
+                                              .err = kConnectionReset + kNoSpaceLeft,
+                                              .status = 1}),
+                         testing::PrintToStringParamName());
+
+// With SIGPIPE ignored, the prompt's write to a pipe whose reader has gone fails with EPIPE.
+TEST(BrokenPipe, WithSigpipeIgnoredIsAWriteError) {
+  expectRun(testsupport::ignoringSigpipe(TEARDOWN_PROGRAM),
+            {.name = "SigpipeIgnored",
+             .input = "1\n",
+             .to = Output::kBrokenPipe,
+             .err = "teardown: write error: Broken pipe\n",
+             .status = 1});
+}
+
+// Each write to standard output failing in turn, as strace makes it fail, on a pipe and a file,
+// which stdio fills before it writes, and on a terminal, where it writes each line.
+class FailingWrites : public testing::TestWithParam<Case> {};
+
+TEST_P(FailingWrites, AloneAreReported) {
+  SKIP_WITHOUT(testsupport::kStrace);
+  expectRun({TEARDOWN_PROGRAM}, GetParam());
+}
+
+TEST_P(FailingWrites, WithEveryLaterWriteAreReported) {
+  SKIP_WITHOUT(testsupport::kStrace);
+  Case everyLater = GetParam();
+  everyLater.failingWrites += "+";
+  expectRun({TEARDOWN_PROGRAM}, everyLater);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Inputs, TranscriptTest,
+    Writes, FailingWrites,
     testing::Values(
-        Transcript{"One", "1\n", kDerivedLife}, Transcript{"OneWithoutLineFeed", "1", kDerivedLife},
-        Transcript{"OneWithCarriageReturn", "1\r\n", kDerivedLife},
-        Transcript{"BlanksThenPlusOne", " \t +1\n", kDerivedLife},
-        Transcript{"LinesThenOne", "\n\n1\n", kDerivedLife},
-        Transcript{"LeadingZero", "01\n", kDerivedLife},
-        Transcript{"OneThenText", "1abc\n", kDerivedLife},
-        Transcript{"OneThenFraction", "1.9\n", kDerivedLife},
-        Transcript{"OneThenMoreNumbers", "1 2 3\n", kDerivedLife},
-        Transcript{"Zero", "0\n", kBaseLife}, Transcript{"Two", "2\n", kBaseLife},
-        Transcript{"MinusOne", "-1\n", kBaseLife}, Transcript{"TwoThenOne", "2 1\n", kBaseLife},
-        Transcript{"Text", "abc\n", kBaseLife}, Transcript{"SignWithoutDigits", "+ 1\n", kBaseLife},
-        Transcript{"Hexadecimal", "0x1\n", kBaseLife}, Transcript{"Empty", "", kBaseLife},
-        Transcript{"OnlyWhiteSpace", " \n\t\n", kBaseLife},
-        Transcript{"TooLargeForInt", "99999999999\n", kBaseLife},
-        Transcript{"TooSmallForInt", "-99999999999\n", kBaseLife},
-        Transcript{"OneMoreThanTwoToThe32", "4294967297\n", kBaseLife}),
-    kCaseName);
+        Case{.name = "PipeWrite1",
+             .input = "1\n",
+             .failingWrites = "1",
+             .out = "",
+             .err = kInputOutputError,
+             .status = 1},
+        Case{.name = "PipeWrite2",
+             .input = "1\n",
+             .failingWrites = "2",
+             .out = kPrompt,
+             .err = kInputOutputError,
+             .status = 1},
+        Case{.name = "PipeHasNoWrite3",
+             .input = "1\n",
+             .failingWrites = "3",
+             .out = kPrompt + kDerivedLife},
+        Case{.name = "FileWrite1",
+             .input = "1\n",
+             .to = Output::kFile,
+             .failingWrites = "1",
+             .out = "",
+             .err = kInputOutputError,
+             .status = 1},
+        Case{.name = "FileWrite2",
+             .input = "1\n",
+             .to = Output::kFile,
+             .failingWrites = "2",
+             .out = kPrompt,
+             .err = kInputOutputError,
+             .status = 1},
+        Case{.name = "FileHasNoWrite3",
+             .input = "1\n",
+             .to = Output::kFile,
+             .failingWrites = "3",
+             .out = kPrompt + kDerivedLife},
+        Case{.name = "TerminalWrite1",
+             .input = "1\n",
+             .to = Output::kTerminal,
+             .failingWrites = "1",
+             .out = "",
+             .err = kInputOutputError,
+             .status = 1},
+        Case{.name = "TerminalWrite2",
+             .input = "1\n",
+             .to = Output::kTerminal,
+             .failingWrites = "2",
+             .out = kPrompt,
+             .err = kInputOutputError,
+             .status = 1},
+        Case{.name = "TerminalWrite3",
+             .input = "1\n",
+             .to = Output::kTerminal,
+             .failingWrites = "3",
+             .out = kPrompt + "Base() called \n",
+             .err = kInputOutputError,
+             .status = 1},
+        Case{.name = "TerminalWrite4",
+             .input = "1\n",
+             .to = Output::kTerminal,
+             .failingWrites = "4",
+             .out = kPrompt + "Base() called \nDerived() called \n",
+             .err = kInputOutputError,
+             .status = 1},
+        Case{.name = "TerminalWrite5",
+             .input = "1\n",
+             .to = Output::kTerminal,
+             .failingWrites = "5",
+             .out = kPrompt + "Base() called \nDerived() called \ndoing some MORE work\n",
+             .err = kInputOutputError,
+             .status = 1},
+        Case{.name = "TerminalWrite6",
+             .input = "1\n",
+             .to = Output::kTerminal,
+             .failingWrites = "6",
+             .out = kPrompt + "Base() called \nDerived() called \ndoing some MORE work\n"
+                              "doing some BASE work\n",
+             .err = kInputOutputError,
+             .status = 1},
+        Case{.name = "TerminalWrite7",
+             .input = "1\n",
+             .to = Output::kTerminal,
+             .failingWrites = "7",
+             .out = kPrompt + "Base() called \nDerived() called \ndoing some MORE work\n"
+                              "doing some BASE work\n~Derived() called \n",
+             .err = kInputOutputError,
+             .status = 1},
+        Case{.name = "TerminalHasNoWrite8",
+             .input = "1\n",
+             .to = Output::kTerminal,
+             .failingWrites = "8",
+             .out = kPrompt + kDerivedLife},
+        Case{.name = "TerminalWrite2ForBase",
+             .input = "0\n",
+             .to = Output::kTerminal,
+             .failingWrites = "2",
+             .out = kPrompt,
+             .err = kInputOutputError,
+             .status = 1}),
+    testing::PrintToStringParamName());
 
-TEST(Arguments, AreIgnored) {
-  const Outcome outcome = run({TEARDOWN_PROGRAM, "0", "--help"}, "1\n");
-  EXPECT_EQ(outcome.out, afterPrompt(kDerivedLife));
-  EXPECT_EQ(outcome.exitCode, 0);
+// Allocations that fail, once or from then on, in the test-only build of the program.
+class FailingAllocations : public testing::TestWithParam<Case> {};
+
+TEST_P(FailingAllocations, AreReportedAsOutOfMemory) {
+  expectRun({TEARDOWN_WITHOUT_MEMORY_PROGRAM}, GetParam());
 }
 
-class PromptTest : public testing::TestWithParam<Console> {};
-
-TEST_P(PromptTest, IsVisibleBeforeTheProgramWaitsForInput) {
-  Program program({TEARDOWN_PROGRAM}, GetParam());
-  ASSERT_EQ(program.read(kPrompt.size()), kPrompt);
-  program.type("1\n");
-  const Outcome outcome = program.finish();
-  EXPECT_EQ(outcome.out, kDerivedLife);
-  EXPECT_EQ(outcome.exitCode, 0);
+TEST_P(FailingAllocations, LeaveNoBlockAllocatedUnderMemcheck) {
+  SKIP_WITHOUT(testsupport::kValgrind);
+  expectRun(testsupport::underMemcheck(TEARDOWN_WITHOUT_MEMORY_PROGRAM), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Consoles, PromptTest,
-                         testing::Values(Console::kPipes, Console::kRawTerminal), kPrintedName);
+INSTANTIATE_TEST_SUITE_P(
+    Allocations, FailingAllocations,
+    testing::Values(Case{.name = "DerivedObject",
+                         .input = "1\n",
+                         .failingAllocations = "1",
+                         .out = kPrompt,
+                         .err = kOutOfMemory,
+                         .status = 1},
+                    Case{.name = "DerivedObjectAndEveryLater",
+                         .input = "1\n",
+                         .failingAllocations = "1+",
+                         .out = kPrompt,
+                         .err = kOutOfMemory,
+                         .status = 1},
+                    // A Derived whose buffer fails undoes its Base part, which still says so.
+                    Case{.name = "DerivedBuffer",
+                         .input = "1\n",
+                         .failingAllocations = "2",
+                         .out = kPrompt + "Base() called \n~Base() called \n",
+                         .err = kOutOfMemory,
+                         .status = 1},
+                    Case{.name = "DerivedBufferAndEveryLater",
+                         .input = "1\n",
+                         .failingAllocations = "2+",
+                         .out = kPrompt + "Base() called \n~Base() called \n",
+                         .err = kOutOfMemory,
+                         .status = 1},
+                    Case{.name = "BaseObject",
+                         .input = "0\n",
+                         .failingAllocations = "1",
+                         .out = kPrompt,
+                         .err = kOutOfMemory,
+                         .status = 1},
+                    Case{.name = "NoneForBase",
+                         .input = "0\n",
+                         .failingAllocations = "2+",
+                         .out = kPrompt + kBaseLife},
+                    // The report of a read or a write error must need no memory.
+                    Case{.name = "EveryOneWhileAReadErrorIsReported",
+                         .from = Input::kDirectory,
+                         .failingAllocations = "2+",
+                         .out = kPrompt + kBaseLife,
+                         .err = kIsADirectory,
+                         .status = 1},
+                    Case{.name = "EveryOneWhileAWriteErrorIsReported",
+                         .input = "1\n",
+                         .to = Output::kFullDevice,
+                         .failingAllocations = "3+",
+                         .err = kNoSpaceLeft,
+                         .status = 1},
+                    Case{.name = "EveryOneWithEveryOtherFailure",
+                         .input = "1",
+                         .from = Input::kResetSocket,
+                         .to = Output::kFullDevice,
+                         .failingAllocations = "2+",
+                         .err = kOutOfMemory + kConnectionReset + kNoSpaceLeft,
+                         .status = 1}),
+    testing::PrintToStringParamName());
+
+class Memcheck : public testing::TestWithParam<Case> {};
+
+TEST_P(Memcheck, FindsEveryBlockFreed) {
+  SKIP_WITHOUT(testsupport::kValgrind);
+  expectRun(testsupport::underMemcheck(TEARDOWN_PROGRAM), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lives, Memcheck, testing::Values(kOne, kZero),
+                         testing::PrintToStringParamName());
+
+// What a user or a script sees as the dialogue goes on.
+struct Conversation {
+  const char* name;
+  Console console;
+  std::string afterAnswer;  // what shows once the prompt has been answered with 1
+
+  friend void PrintTo(const Conversation& conversation, std::ostream* os) {
+    *os << conversation.name;
+  }
+};
+
+class Prompt : public testing::TestWithParam<Conversation> {};
+
+TEST_P(Prompt, ShowsBeforeTheProgramWaitsForTheAnswer) {
+  Dialogue dialogue(TEARDOWN_PROGRAM, GetParam().console);
+  ASSERT_EQ(dialogue.waitFor(kPrompt), kPrompt);
+  dialogue.type("1\n");
+  const Outcome outcome = dialogue.finish();
+  EXPECT_EQ(outcome.out, GetParam().afterAnswer);
+  EXPECT_EQ(outcome.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Consoles, Prompt,
+                         testing::Values(Conversation{"Terminal", Console::kTerminal,
+                                                      "1\n" + kDerivedLife},
+                                         Conversation{"Pipes", Console::kPipes, kDerivedLife}),
+                         testing::PrintToStringParamName());
 
 TEST(EndOfInput, OnATerminalIsNoFailure) {
-  Program terminal({TEARDOWN_PROGRAM}, Console::kEchoingTerminal);
-  ASSERT_EQ(terminal.read(kPrompt.size()), kPrompt);
+  Dialogue terminal(TEARDOWN_PROGRAM, Console::kTerminal);
+  ASSERT_EQ(terminal.waitFor(kPrompt), kPrompt);
   terminal.type("\x04");  // Ctrl-D
   const Outcome outcome = terminal.finish();
-  EXPECT_EQ(testsupport::withLineFeeds(outcome.out), kBaseLife);
+  EXPECT_EQ(outcome.out, kBaseLife);
   EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.status, 0);
 }
 
-class StreamCaseTest : public testing::TestWithParam<StreamCase> {};
-
-TEST_P(StreamCaseTest, FinishesWhatItCanThenReportsEachFailure) {
-  const Outcome outcome = run({TEARDOWN_PROGRAM}, GetParam(), "1\n");
-  EXPECT_FALSE(outcome.killed);
-  EXPECT_EQ(outcome.out, GetParam().out);
-  EXPECT_EQ(outcome.err, GetParam().err);
-  EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
-}
-
-INSTANTIATE_TEST_SUITE_P(Streams, StreamCaseTest,
-                         testing::ValuesIn(streamCases("teardown", afterPrompt(kBaseLife))),
-                         kCaseName);
-
-TEST(ReadError, AfterTheNumberStillShowsTheChosenLife) {
-  const Outcome outcome = testsupport::runWithInputReset({TEARDOWN_PROGRAM}, "1", Output::kPipe);
-  EXPECT_EQ(outcome.out, afterPrompt(kDerivedLife));
-  EXPECT_EQ(outcome.err, "teardown: read error: Connection reset by peer\n");
-  EXPECT_EQ(outcome.exitCode, 1);
-}
-
-TEST(BrokenPipe, EndsTheProgramWithSigpipe) {
-  Program program({TEARDOWN_PROGRAM});
-  program.closeOutput();
-  program.type("1\n");
-  program.closeInput();
-  const Outcome outcome = program.finish();
-  EXPECT_EQ(outcome.signal, SIGPIPE);
-  EXPECT_EQ(outcome.err, "");
-}
-
-// The life is written only by the final flush, which must report the pipe that broke meanwhile.
-TEST(BrokenPipe, IgnoredMakesTheFinalFlushAWriteError) {
-  Program program(testsupport::ignoringSigpipe(TEARDOWN_PROGRAM));
-  ASSERT_EQ(program.read(kPrompt.size()), kPrompt);
-  program.closeOutput();
-  program.type("1\n");
-  const Outcome outcome = program.finish();
-  EXPECT_EQ(outcome.err, "teardown: write error: Broken pipe\n");
-  EXPECT_EQ(outcome.exitCode, 1);
-}
-
-TEST(OutOfMemory, DerivedUndoesItsBasePartAndTheProgramFails) {
-  const Outcome outcome = run({TEARDOWN_WITHOUT_MEMORY_PROGRAM}, "1\n");
-  EXPECT_EQ(outcome.out, afterPrompt(kUndoneDerived));
-  EXPECT_EQ(outcome.err, "teardown: out of memory\n");
-  EXPECT_EQ(outcome.exitCode, 1);
-}
-
-TEST(OutOfMemory, BaseNeedsNoArrayAndSucceeds) {
-  const Outcome outcome = run({TEARDOWN_WITHOUT_MEMORY_PROGRAM}, "0\n");
-  EXPECT_EQ(outcome.out, afterPrompt(kBaseLife));
-  EXPECT_EQ(outcome.exitCode, 0);
-}
-
-TEST(OutOfMemory, ComesFirstAmongTheFailuresOfARun) {
-  const Outcome outcome =
-      testsupport::runWithInputReset({TEARDOWN_WITHOUT_MEMORY_PROGRAM}, "1", Output::kFullDevice);
-  EXPECT_EQ(outcome.err,
-            "teardown: out of memory\n"
-            "teardown: read error: Connection reset by peer\n"
-            "teardown: write error: No space left on device\n");
-  EXPECT_EQ(outcome.exitCode, 1);
-}
-
-TEST(Readme, TranscriptsAreWhatTheProgramShows) {
+TEST(Readme, ShowsWhatTheProgramShows) {
   testsupport::expectTranscriptsMatch(README_FILE, "./build/default/teardown/teardown",
                                       TEARDOWN_PROGRAM, kPrompt);
 }
 
-#ifdef VALGRIND_PROGRAM
-class MemcheckTest : public testing::TestWithParam<CheckedRun> {};
-
-TEST_P(MemcheckTest, FreesEveryBlock) {
-  const Outcome outcome = testsupport::runUnderMemcheck(VALGRIND_PROGRAM, GetParam());
-  EXPECT_EQ(outcome.err, GetParam().err);
-  EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
+TEST(ManualPage, ShowsWhatTheProgramShows) {
+  testsupport::expectTranscriptsMatch(MANUAL_PAGE, "teardown", TEARDOWN_PROGRAM, kPrompt);
 }
-
-INSTANTIATE_TEST_SUITE_P(Runs, MemcheckTest,
-                         testing::Values(CheckedRun{"Derived", TEARDOWN_PROGRAM, "1\n", "", 0},
-                                         CheckedRun{"Base", TEARDOWN_PROGRAM, "0\n", "", 0},
-                                         CheckedRun{"OutOfMemory", TEARDOWN_WITHOUT_MEMORY_PROGRAM,
-                                                    "1\n", "teardown: out of memory\n", 1}),
-                         kCaseName);
-#endif
 
 }  // namespace

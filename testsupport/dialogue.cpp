@@ -1,0 +1,90 @@
+#include "dialogue.h"
+
+#include <pty.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+namespace {
+
+// Ignores SIGPIPE in the test process, so that typing to a program that has ended cannot kill the
+// test; Process gives each program the default action back.
+class IgnoringSigpipe : public testing::Environment {
+ public:
+  void SetUp() override { std::signal(SIGPIPE, SIG_IGN); }
+};
+
+[[maybe_unused]] testing::Environment* const kIgnoringSigpipe =
+    testing::AddGlobalTestEnvironment(new IgnoringSigpipe);
+
+}  // namespace
+
+Dialogue::Dialogue(const std::string& program, Console console) : console_(console) {
+  auto [errorRead, errorWrite] = makePipe();
+  err_.from = std::move(errorRead);
+  if (console == Console::kTerminal) {
+    int terminal = -1;
+    int programSide = -1;
+    if (openpty(&terminal, &programSide, nullptr, nullptr, nullptr) != 0) {
+      throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+    }
+    input_ = Descriptor(terminal);
+    out_.from = Descriptor(dup(input_.number()));
+    const Descriptor given(programSide);
+    process_ = Process({program}, {given.number(), given.number(), errorWrite.number()});
+  } else {
+    auto [inputRead, inputWrite] = makePipe();
+    auto [outputRead, outputWrite] = makePipe();
+    input_ = std::move(inputWrite);
+    out_.from = std::move(outputRead);
+    process_ = Process({program}, {inputRead.number(), outputWrite.number(), errorWrite.number()});
+  }
+}
+
+std::string Dialogue::waitFor(std::string_view text) {
+  receive(out_, err_, Clock::now() + kLongestWait,
+          [&] { return out_.text.find(text) != std::string::npos; });
+  const std::size_t found = out_.text.find(text);
+  if (found == std::string::npos) {
+    ADD_FAILURE() << "\"" << text << "\" did not show within " << kLongestWait.count() << " ms";
+    return take(out_.text.size());
+  }
+  return take(found + text.size());
+}
+
+void Dialogue::type(std::string_view keys) {
+  // A program that has ended takes nothing more; finish shows how it ended.
+  while (!keys.empty()) {
+    const ssize_t written = ::write(input_.number(), keys.data(), keys.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    keys.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+Outcome Dialogue::finish() {
+  const Clock::time_point deadline = Clock::now() + kLongestWait;
+  receive(out_, err_, deadline, [] { return false; });
+  const int status = process_.wait(deadline);
+  return {take(out_.text.size()), std::move(err_.text), status};
+}
+
+std::string Dialogue::take(std::size_t bytes) {
+  std::string shown = out_.text.substr(0, bytes);
+  out_.text.erase(0, bytes);
+  if (console_ == Console::kTerminal) {
+    for (std::size_t at = shown.find("\r\n"); at != std::string::npos;
+         at = shown.find("\r\n", at)) {
+      shown.erase(at, 1);
+    }
+  }
+  return shown;
+}
+
+}  // namespace testsupport

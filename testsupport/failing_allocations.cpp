@@ -1,0 +1,53 @@
+// Replaces the allocation functions of a test-only program, so that a test can make the free store
+// run out at any point of a run: FAILING_ALLOCATIONS=N in the environment makes the program's Nth
+// allocation fail, counted from 1, and N+ makes that one and every later one fail.
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// Which allocations fail.
+struct Failing {
+  unsigned long first = 0;  // 0 when none does
+  bool everyLater = false;
+};
+
+Failing chosenByEnvironment() {
+  Failing failing;
+  const char* chosen = std::getenv("FAILING_ALLOCATIONS");
+  if (chosen == nullptr) return failing;
+  char* rest = nullptr;
+  failing.first = std::strtoul(chosen, &rest, 10);
+  failing.everyLater = *rest == '+';
+  return failing;
+}
+
+unsigned long allocations = 0;
+
+void* allocate(std::size_t size) {
+  static const Failing failing = chosenByEnvironment();
+  ++allocations;
+  const bool fails = allocations == failing.first ||
+                     (failing.everyLater && failing.first != 0 && allocations > failing.first);
+  if (!fails) {
+    // A request for no bytes still needs a block of its own.
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  }
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+
+void* operator new[](std::size_t size) { return allocate(size); }
+
+void operator delete(void* block) noexcept { std::free(block); }
+
+void operator delete[](void* block) noexcept { std::free(block); }
+
+void operator delete(void* block, std::size_t /*size*/) noexcept { std::free(block); }
+
+void operator delete[](void* block, std::size_t /*size*/) noexcept { std::free(block); }

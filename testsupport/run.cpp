@@ -1,0 +1,200 @@
+#include "run.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "tools.h"
+
+namespace testsupport {
+namespace {
+
+// How much standard output a program may write before the test takes it for a runaway.
+constexpr std::size_t kOutputLimit = 4 << 20;
+
+// Throws with the system's reason when a call that must succeed did not.
+void check(bool succeeded, const char* what) {
+  if (!succeeded) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+// One of a program's standard streams as the test sets it up: the descriptor that the program
+// gets, the test's own end, and the path that names it.
+struct Stream {
+  Stream() = default;
+  ~Stream() {
+    if (temporary) unlink(path.c_str());
+  }
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+
+  Descriptor given;  // none for a stream that the program finds closed
+  Descriptor kept;
+  std::string path;
+  bool temporary = false;  // whether the path is a file of the test's, removed with the stream
+};
+
+// Makes a new file of the test's that holds `text`.
+void makeFile(Stream& stream, std::string_view text) {
+  stream.path = testing::TempDir() + "run_XXXXXX";
+  Descriptor file(mkstemp(stream.path.data()));
+  stream.temporary = true;
+  writeAll(file, text);
+}
+
+void prepareInput(const Case& row, Stream& stream) {
+  switch (row.from) {
+    case Input::kPipe:
+    case Input::kOpenPipe: {
+      auto [reading, writing] = makePipe();
+      // The text goes in before the program starts, so it must fit in the pipe.
+      const int capacity = fcntl(writing.number(), F_GETPIPE_SZ);
+      if (row.input.size() > static_cast<std::size_t>(capacity)) {
+        throw std::length_error("the input is longer than a pipe holds");
+      }
+      writeAll(writing, row.input);
+      stream.given = std::move(reading);
+      if (row.from == Input::kOpenPipe) stream.kept = std::move(writing);
+      break;
+    }
+    case Input::kFile:
+      makeFile(stream, row.input);
+      stream.given = Descriptor(open(stream.path.c_str(), O_RDONLY));
+      break;
+    case Input::kNullDevice:
+      stream.given = Descriptor(open("/dev/null", O_RDONLY));
+      break;
+    case Input::kDirectory:
+      stream.given = Descriptor(open("/", O_RDONLY | O_DIRECTORY));
+      break;
+    case Input::kNothing:
+      break;
+    case Input::kResetSocket: {
+      std::array<int, 2> ends{};
+      check(socketpair(AF_UNIX, SOCK_STREAM, 0, ends.data()) == 0, "socketpair");
+      Descriptor tests(ends[0]);
+      stream.given = Descriptor(ends[1]);
+      writeAll(tests, row.input);
+      // Closing a socket with data left unread makes its peer's read fail once the text is out.
+      writeAll(stream.given, "!");
+      break;
+    }
+  }
+}
+
+void prepareOutput(Output output, Stream& stream) {
+  switch (output) {
+    case Output::kPipe:
+    case Output::kBrokenPipe: {
+      auto [reading, writing] = makePipe();
+      struct stat status {};
+      check(fstat(writing.number(), &status) == 0, "fstat");
+      stream.path = "pipe:[" + std::to_string(status.st_ino) + "]";
+      stream.given = std::move(writing);
+      if (output == Output::kPipe) stream.kept = std::move(reading);
+      break;
+    }
+    case Output::kFile:
+      makeFile(stream, "");
+      stream.given = Descriptor(open(stream.path.c_str(), O_WRONLY));
+      break;
+    case Output::kTerminal: {
+      int terminal = -1;
+      int programSide = -1;
+      check(openpty(&terminal, &programSide, nullptr, nullptr, nullptr) == 0, "openpty");
+      stream.kept = Descriptor(terminal);
+      stream.given = Descriptor(programSide);
+      termios mode{};
+      check(tcgetattr(stream.given.number(), &mode) == 0, "tcgetattr");
+      cfmakeraw(&mode);
+      check(tcsetattr(stream.given.number(), TCSANOW, &mode) == 0, "tcsetattr");
+      std::array<char, 64> name{};
+      check(ttyname_r(stream.given.number(), name.data(), name.size()) == 0, "ttyname_r");
+      stream.path = name.data();
+      break;
+    }
+    case Output::kFullDevice:
+      stream.path = "/dev/full";
+      stream.given = Descriptor(open(stream.path.c_str(), O_WRONLY));
+      break;
+    case Output::kNothing:
+      break;
+  }
+}
+
+// The command that runs `command` with strace failing the row's writes to standard output.
+std::vector<std::string> withFailingWrites(const std::vector<std::string>& command, const Case& row,
+                                           const std::string& outputPath) {
+  if (kStrace.path.empty() || outputPath.empty()) {
+    throw std::logic_error("failing writes need strace and an output with a path");
+  }
+  std::vector<std::string> traced{std::string(kStrace.path),
+                                  "-qq",
+                                  "-o",
+                                  "/dev/null",
+                                  "-P",
+                                  outputPath,
+                                  "-e",
+                                  "trace=write",
+                                  "-e",
+                                  "inject=write:error=EIO:when=" + row.failingWrites};
+  traced.insert(traced.end(), command.begin(), command.end());
+  return traced;
+}
+
+}  // namespace
+
+Outcome run(const std::vector<std::string>& command, const Case& row) {
+  Stream input;
+  prepareInput(row, input);
+  Stream output;
+  prepareOutput(row.to, output);
+  auto [errorRead, errorWrite] = makePipe();
+  std::vector<std::string> environment;
+  if (!row.failingAllocations.empty()) {
+    environment.push_back("FAILING_ALLOCATIONS=" + row.failingAllocations);
+  }
+
+  const Clock::time_point deadline = Clock::now() + kLongestWait;
+  Process process(
+      row.failingWrites.empty() ? command : withFailingWrites(command, row, output.path),
+      {input.given.number(), output.given.number(), errorWrite.number()}, environment);
+  input.given.close();
+  output.given.close();
+  errorWrite.close();
+
+  Received out{std::move(output.kept), ""};
+  Received err{std::move(errorRead), ""};
+  receive(out, err, deadline, [&out] { return out.text.size() > kOutputLimit; });
+  if (out.text.size() > kOutputLimit) {
+    ADD_FAILURE() << "the program wrote more than " << kOutputLimit << " bytes and was killed";
+    return {};
+  }
+  Outcome outcome{std::move(out.text), std::move(err.text), process.wait(deadline)};
+  if (row.to == Output::kFile) {
+    std::ifstream file(output.path, std::ios::binary);
+    outcome.out.assign(std::istreambuf_iterator<char>(file), {});
+  }
+  return outcome;
+}
+
+void expectRun(const std::vector<std::string>& command, const Case& row) {
+  const Outcome outcome = run(command, row);
+  EXPECT_EQ(outcome.out, row.out);
+  EXPECT_EQ(outcome.err, row.err);
+  EXPECT_EQ(outcome.status, row.status);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,60 @@
+#ifndef TESTSUPPORT_RUN_H
+#define TESTSUPPORT_RUN_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace testsupport {
+
+// Where a run's standard input comes from.
+enum class Input {
+  kPipe,         // a pipe that holds the row's text and is then closed
+  kOpenPipe,     // a pipe that holds the text and stays open, so that only the program can end
+  kFile,         // a file that holds the text
+  kNullDevice,   // /dev/null, which ends at once
+  kDirectory,    // the root directory, whose read fails with "Is a directory"
+  kNothing,      // a closed descriptor, whose read fails with "Bad file descriptor"
+  kResetSocket,  // a socket that gives the text, then fails with "Connection reset by peer"
+};
+
+// Where a run's standard output goes.
+enum class Output {
+  kPipe,        // a pipe that the test reads
+  kFile,        // a file that the test reads once the program has ended
+  kTerminal,    // a pseudo-terminal that passes each byte on unchanged; stdio buffers it by line
+  kFullDevice,  // /dev/full, whose writes fail with "No space left on device"
+  kNothing,     // a closed descriptor, whose writes fail with "Bad file descriptor"
+  kBrokenPipe,  // a pipe whose reader has gone: a write raises SIGPIPE, or fails with "Broken pipe"
+};
+
+// One row of a program's table: what the program is given and where its standard streams are,
+// then, written out in full, what it must write on each and how it must end.
+struct Case {
+  const char* name;
+  std::string input = "";
+  Input from = Input::kPipe;
+  Output to = Output::kPipe;
+  // For a test-only program: "N" fails its Nth allocation, and "N+" that and every later one.
+  std::string failingAllocations = "";
+  // Which writes to standard output strace makes fail with EIO, in its own "when" form: "N" fails
+  // the Nth, and "N+" that and every later one.
+  std::string failingWrites = "";
+  std::string out = "";  // all of standard output, or "" where the test cannot read it
+  std::string err = "";
+  int status = 0;  // the exit status, or 128 plus the number of the signal that ended it
+
+  friend void PrintTo(const Case& row, std::ostream* os) { *os << row.name; }
+};
+
+// Runs `command` to its end as `row` says, and returns what it wrote and how it ended.
+Outcome run(const std::vector<std::string>& command, const Case& row);
+
+// Runs `command` as `row` says, and expects exactly the row's output, error and status.
+void expectRun(const std::vector<std::string>& command, const Case& row);
+
+}  // namespace testsupport
+
+#endif  // TESTSUPPORT_RUN_H

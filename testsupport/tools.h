@@ -1,0 +1,35 @@
+#ifndef TESTSUPPORT_TOOLS_H
+#define TESTSUPPORT_TOOLS_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testsupport {
+
+// A tool that some tests run the programs under, as configure found it.
+struct Tool {
+  std::string_view path;        // where it is, or "" when the tests cannot use it
+  std::string_view whyMissing;  // why they cannot, for the test report
+};
+
+extern const Tool kStrace;
+extern const Tool kValgrind;
+
+// A command that runs the program under memcheck, which makes it exit with 99 on any memory error
+// and on any block left allocated at exit.
+std::vector<std::string> underMemcheck(const std::string& program);
+
+// A command that runs the program from a shell that ignores SIGPIPE, which the program inherits, so
+// that its writes to a pipe whose reader has gone fail with EPIPE instead of ending it.
+std::vector<std::string> ignoringSigpipe(const std::string& program);
+
+}  // namespace testsupport
+
+// Skips the test, with the reason in the report, when `tool` cannot be used.
+#define SKIP_WITHOUT(tool) \
+  if ((tool).path.empty()) GTEST_SKIP() << (tool).whyMissing
+
+#endif  // TESTSUPPORT_TOOLS_H
