@@ -1,14 +1,10 @@
 #include "dialogue.h"
 
-#include <pty.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <stdexcept>
-
-#include <gtest/gtest.h>
 
 namespace testsupport {
 namespace {
@@ -29,15 +25,11 @@ Dialogue::Dialogue(const std::string& program, Console console) : console_(conso
   auto [errorRead, errorWrite] = makePipe();
   err_.from = std::move(errorRead);
   if (console == Console::kTerminal) {
-    int terminal = -1;
-    int programSide = -1;
-    if (openpty(&terminal, &programSide, nullptr, nullptr, nullptr) != 0) {
-      throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
-    }
-    input_ = Descriptor(terminal);
+    Terminal terminal = makeTerminal(LineDiscipline::kEditing);
+    input_ = std::move(terminal.tests);
     out_.from = Descriptor(dup(input_.number()));
-    const Descriptor given(programSide);
-    process_ = Process({program}, {given.number(), given.number(), errorWrite.number()});
+    const int given = terminal.programs.number();
+    process_ = Process({program}, {given, given, errorWrite.number()});
   } else {
     auto [inputRead, inputWrite] = makePipe();
     auto [outputRead, outputWrite] = makePipe();

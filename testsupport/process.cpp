@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,11 +19,6 @@ extern char** environ;
 
 namespace testsupport {
 namespace {
-
-// Throws with the system's reason when a call that must succeed did not.
-void check(bool succeeded, const char* what) {
-  if (!succeeded) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
-}
 
 // Reads once what is ready on `stream`, and closes it once it has ended. A terminal whose program
 // has gone ends with EIO rather than with end of file.
@@ -36,6 +33,10 @@ void readReady(Received& stream) {
 }
 
 }  // namespace
+
+void check(bool succeeded, const char* what) {
+  if (!succeeded) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
 
 Descriptor::Descriptor(int descriptor) {
   check(descriptor >= 0, "open");
@@ -61,6 +62,23 @@ std::pair<Descriptor, Descriptor> makePipe() {
   std::array<int, 2> ends{};
   check(pipe(ends.data()) == 0, "pipe");
   return {Descriptor(ends[0]), Descriptor(ends[1])};
+}
+
+Terminal makeTerminal(LineDiscipline discipline) {
+  int tests = -1;
+  int programs = -1;
+  check(openpty(&tests, &programs, nullptr, nullptr, nullptr) == 0, "openpty");
+  Terminal terminal{Descriptor(tests), Descriptor(programs), ""};
+  if (discipline == LineDiscipline::kRaw) {
+    termios mode{};
+    check(tcgetattr(terminal.programs.number(), &mode) == 0, "tcgetattr");
+    cfmakeraw(&mode);
+    check(tcsetattr(terminal.programs.number(), TCSANOW, &mode) == 0, "tcsetattr");
+  }
+  std::array<char, 64> name{};
+  check(ttyname_r(terminal.programs.number(), name.data(), name.size()) == 0, "ttyname_r");
+  terminal.path = name.data();
+  return terminal;
 }
 
 void writeAll(const Descriptor& descriptor, std::string_view text) {

@@ -17,6 +17,9 @@ using Clock = std::chrono::steady_clock;
 // How long a run may last before the test gives up on the program and kills it.
 inline constexpr std::chrono::milliseconds kLongestWait{10'000};
 
+// Throws with the system's reason when a call that must succeed did not.
+void check(bool succeeded, const char* what);
+
 // An open file descriptor, closed when its owner goes.
 class Descriptor {
  public:
@@ -41,6 +44,21 @@ class Descriptor {
 
 // The reading and the writing end of a new pipe.
 std::pair<Descriptor, Descriptor> makePipe();
+
+// How a new pseudo-terminal treats what passes through it.
+enum class LineDiscipline {
+  kEditing,  // it echoes and edits lines, as a user's does, and shows each line end as "\r\n"
+  kRaw,      // it passes each byte on unchanged
+};
+
+// The test's side and the program's side of a new pseudo-terminal, and the program side's path.
+struct Terminal {
+  Descriptor tests;
+  Descriptor programs;
+  std::string path;
+};
+
+Terminal makeTerminal(LineDiscipline discipline);
 
 // Writes all of `text` to a descriptor that can take it without waiting; throws if it cannot.
 void writeAll(const Descriptor& descriptor, std::string_view text);

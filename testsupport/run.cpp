@@ -2,19 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 
 #include "tools.h"
@@ -24,11 +18,6 @@ namespace {
 
 // How much standard output a program may write before the test takes it for a runaway.
 constexpr std::size_t kOutputLimit = 4 << 20;
-
-// Throws with the system's reason when a call that must succeed did not.
-void check(bool succeeded, const char* what) {
-  if (!succeeded) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
-}
 
 // One of a program's standard streams as the test sets it up: the descriptor that the program
 // gets, the test's own end, and the path that names it.
@@ -111,18 +100,10 @@ void prepareOutput(Output output, Stream& stream) {
       stream.given = Descriptor(open(stream.path.c_str(), O_WRONLY));
       break;
     case Output::kTerminal: {
-      int terminal = -1;
-      int programSide = -1;
-      check(openpty(&terminal, &programSide, nullptr, nullptr, nullptr) == 0, "openpty");
-      stream.kept = Descriptor(terminal);
-      stream.given = Descriptor(programSide);
-      termios mode{};
-      check(tcgetattr(stream.given.number(), &mode) == 0, "tcgetattr");
-      cfmakeraw(&mode);
-      check(tcsetattr(stream.given.number(), TCSANOW, &mode) == 0, "tcsetattr");
-      std::array<char, 64> name{};
-      check(ttyname_r(stream.given.number(), name.data(), name.size()) == 0, "ttyname_r");
-      stream.path = name.data();
+      Terminal terminal = makeTerminal(LineDiscipline::kRaw);
+      stream.kept = std::move(terminal.tests);
+      stream.given = std::move(terminal.programs);
+      stream.path = terminal.path;
       break;
     }
     case Output::kFullDevice:
@@ -140,6 +121,7 @@ std::vector<std::string> withFailingWrites(const std::vector<std::string>& comma
   if (kStrace.path.empty() || outputPath.empty()) {
     throw std::logic_error("failing writes need strace and an output with a path");
   }
+  // Only the writes to standard output fail, so that the report still reaches standard error.
   std::vector<std::string> traced{std::string(kStrace.path),
                                   "-qq",
                                   "-o",
