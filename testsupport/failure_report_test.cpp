@@ -1,0 +1,51 @@
+// Checks a program's failure report in a child process whose standard output is /dev/full, with
+// stdio's own buffering, so that each write fails as glibc makes it fail. Each program's test
+// binary builds this file against its own copy of the report.
+
+#include "failure_report.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <ostream>
+
+namespace {
+
+// A write through std::cout, and the buffering that makes stdio pass it on to the system at once.
+struct Write {
+  const char* name;
+  int buffering;
+  void (*write)();
+
+  friend void PrintTo(const Write& write, std::ostream* os) { *os << write.name; }
+};
+
+class FailedWrite : public testing::TestWithParam<Write> {};
+
+// Exits with the report's status if std::cout failed as soon as the write did, and with 99 if not.
+[[noreturn]] void writeToFullDevice(const Write& write) {
+  dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+  std::setvbuf(stdout, nullptr, write.buffering, BUFSIZ);
+  FailureReport report("program");
+  write.write();
+  const bool failedAtOnce = std::cout.bad();
+  const int status = report.finish();
+  _exit(failedAtOnce ? status : 99);
+}
+
+TEST_P(FailedWrite, FailsStdCoutAtOnceAndIsReportedWithItsCause) {
+  EXPECT_EXIT(writeToFullDevice(GetParam()), testing::ExitedWithCode(1),
+              "^program: write error: No space left on device\n$");
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, FailedWrite,
+                         testing::Values(Write{"Character", _IONBF, [] { std::cout.put('\n'); }},
+                                         Write{"Text", _IONBF, [] { std::cout << "text"; }},
+                                         Write{"Flush", _IOFBF,
+                                               [] { std::cout << "text" << std::flush; }}),
+                         testing::PrintToStringParamName());
+
+}  // namespace
