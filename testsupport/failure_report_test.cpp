@@ -36,12 +36,12 @@ class FailedWrite : public testing::TestWithParam<Write> {};
   _exit(failedAtOnce ? status : 99);
 }
 
-TEST_P(FailedWrite, FailsStdCoutAtOnceAndIsReportedWithItsCause) {
+TEST_P(FailedWrite, FailsStdCoutAtOnceAndKeepsItsCause) {
   EXPECT_EXIT(writeToFullDevice(GetParam()), testing::ExitedWithCode(1),
               "^program: write error: No space left on device\n$");
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, FailedWrite,
+INSTANTIATE_TEST_SUITE_P(OnFullDevice, FailedWrite,
                          testing::Values(Write{"Character", _IONBF, [] { std::cout.put('\n'); }},
                                          Write{"Text", _IONBF, [] { std::cout << "text"; }},
                                          Write{"Flush", _IOFBF,
