@@ -44,7 +44,11 @@ std::string Dialogue::waitFor(std::string_view text) {
           [&] { return out_.text.find(text) != std::string::npos; });
   const std::size_t found = out_.text.find(text);
   if (found == std::string::npos) {
-    ADD_FAILURE() << "\"" << text << "\" did not show within " << kLongestWait.count() << " ms";
+    if (out_.from.number() < 0) {
+      ADD_FAILURE() << "the program closed its output before \"" << text << "\" showed";
+    } else {
+      ADD_FAILURE() << "\"" << text << "\" did not show within " << kLongestWait.count() << " ms";
+    }
     return take(out_.text.size());
   }
   return take(found + text.size());

@@ -33,7 +33,8 @@ class Dialogue {
   Outcome finish();
 
  private:
-  // What has shown since the last call, with each of a terminal's line ends made a line feed.
+  // Removes the first `bytes` bytes of what has shown and returns them, with each of a terminal's
+  // line ends made a line feed.
   std::string take(std::size_t bytes);
 
   Console console_;

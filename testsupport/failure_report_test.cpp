@@ -18,7 +18,7 @@ namespace {
 struct Write {
   const char* name;
   int buffering;
-  void (*write)();
+  void (*perform)();
 
   friend void PrintTo(const Write& write, std::ostream* os) { *os << write.name; }
 };
@@ -33,7 +33,7 @@ void writeToFullDevice(int buffering) {
 [[noreturn]] void writeAndReport(const Write& write) {
   writeToFullDevice(write.buffering);
   FailureReport report("program");
-  write.write();
+  write.perform();
   const bool failedAtOnce = std::cout.bad();
   const int status = report.finish();
   _exit(failedAtOnce ? status : 99);

@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -30,6 +31,12 @@ void readReady(Received& stream) {
   } else if (got == 0 || errno != EINTR) {
     stream.from.close();
   }
+}
+
+// A wait status as a shell shows it: the exit status, or 128 plus the signal that ended the
+// program.
+int shownStatus(int waitStatus) {
+  return WIFSIGNALED(waitStatus) ? 128 + WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus);
 }
 
 }  // namespace
@@ -120,8 +127,15 @@ Process::Process(const std::vector<std::string>& command, std::array<int, 3> str
     variables.push_back(const_cast<char*>(added.c_str()));
   variables.push_back(nullptr);
 
+  // The program inherits the limit on the size of the files it writes; the test's own is put back.
+  rlimit ownLimit{};
+  check(getrlimit(RLIMIT_FSIZE, &ownLimit) == 0, "getrlimit");
+  rlimit programLimit = ownLimit;
+  programLimit.rlim_cur = kOutputLimit;
+  check(setrlimit(RLIMIT_FSIZE, &programLimit) == 0, "setrlimit");
   const int failed =
       posix_spawn(&pid_, arguments[0], &actions, &attributes, arguments.data(), variables.data());
+  check(setrlimit(RLIMIT_FSIZE, &ownLimit) == 0, "setrlimit");
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) {
@@ -131,9 +145,7 @@ Process::Process(const std::vector<std::string>& command, std::array<int, 3> str
 }
 
 Process::~Process() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGKILL);
-  waitpid(pid_, nullptr, 0);
+  if (pid_ > 0) kill();
 }
 
 Process& Process::operator=(Process&& other) noexcept {
@@ -153,14 +165,20 @@ int Process::wait(Clock::time_point deadline) {
     if (Clock::now() >= deadline) {
       ADD_FAILURE() << "the program was still running after " << kLongestWait.count()
                     << " ms and was killed";
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-      break;
+      return kill();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   pid_ = -1;
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  return shownStatus(status);
+}
+
+int Process::kill() {
+  int status = 0;
+  ::kill(pid_, SIGKILL);
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return shownStatus(status);
 }
 
 void receive(Received& out, Received& err, Clock::time_point deadline,

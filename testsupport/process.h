@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -14,8 +15,11 @@ namespace testsupport {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a run may last before the test gives up on the program and kills it.
+// How long the test waits for a program to end, or to show what it waits for, before it gives up.
 inline constexpr std::chrono::milliseconds kLongestWait{10'000};
+
+// How much a program may write, to the test or to a file, before the test takes it for a runaway.
+inline constexpr std::size_t kOutputLimit = 4 << 20;
 
 // Throws with the system's reason when a call that must succeed did not.
 void check(bool succeeded, const char* what);
@@ -75,7 +79,8 @@ class Process {
  public:
   // Starts `command` with these descriptors as its standard input, output and error, where -1
   // leaves a stream closed, and with `environment` added to the test's own. SIGPIPE has its
-  // default action in the program, whatever it has in the test.
+  // default action in the program, whatever it has in the test, and a file that the program writes
+  // past kOutputLimit ends it with SIGXFSZ.
   Process(const std::vector<std::string>& command, std::array<int, 3> streams,
           const std::vector<std::string>& environment = {});
   Process() = default;
@@ -88,6 +93,9 @@ class Process {
   // Waits for the program to end and returns its status as Outcome gives it; past the deadline it
   // kills the program and fails the test.
   int wait(Clock::time_point deadline);
+
+  // Kills the program, and returns its status as Outcome gives it.
+  int kill();
 
  private:
   pid_t pid_ = -1;

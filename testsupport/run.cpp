@@ -16,9 +16,6 @@
 namespace testsupport {
 namespace {
 
-// How much standard output a program may write before the test takes it for a runaway.
-constexpr std::size_t kOutputLimit = 4 << 20;
-
 // One of a program's standard streams as the test sets it up: the descriptor that the program
 // gets, the test's own end, and the path that names it.
 struct Stream {
@@ -68,7 +65,7 @@ void prepareInput(const Case& row, Stream& stream) {
     case Input::kDirectory:
       stream.given = Descriptor(open("/", O_RDONLY | O_DIRECTORY));
       break;
-    case Input::kNothing:
+    case Input::kClosed:
       break;
     case Input::kResetSocket: {
       std::array<int, 2> ends{};
@@ -110,7 +107,7 @@ void prepareOutput(Output output, Stream& stream) {
       stream.path = "/dev/full";
       stream.given = Descriptor(open(stream.path.c_str(), O_WRONLY));
       break;
-    case Output::kNothing:
+    case Output::kClosed:
       break;
   }
 }
@@ -148,6 +145,10 @@ Outcome run(const std::vector<std::string>& command, const Case& row) {
   if (!row.failingAllocations.empty()) {
     environment.push_back("FAILING_ALLOCATIONS=" + row.failingAllocations);
   }
+  if (!row.failingMallocs.empty()) {
+    environment.push_back("LD_PRELOAD=" + std::string(kFailingMalloc.path));
+    environment.push_back("FAILING_MALLOCS=" + row.failingMallocs);
+  }
 
   const Clock::time_point deadline = Clock::now() + kLongestWait;
   Process process(
@@ -159,12 +160,16 @@ Outcome run(const std::vector<std::string>& command, const Case& row) {
 
   Received out{std::move(output.kept), ""};
   Received err{std::move(errorRead), ""};
-  receive(out, err, deadline, [&out] { return out.text.size() > kOutputLimit; });
-  if (out.text.size() > kOutputLimit) {
+  const auto runaway = [&] { return out.text.size() + err.text.size() > kOutputLimit; };
+  receive(out, err, deadline, runaway);
+  int status = 0;
+  if (runaway()) {
     ADD_FAILURE() << "the program wrote more than " << kOutputLimit << " bytes and was killed";
-    return {};
+    status = process.kill();
+  } else {
+    status = process.wait(deadline);
   }
-  Outcome outcome{std::move(out.text), std::move(err.text), process.wait(deadline)};
+  Outcome outcome{std::move(out.text), std::move(err.text), status};
   if (row.to == Output::kFile) {
     std::ifstream file(output.path, std::ios::binary);
     outcome.out.assign(std::istreambuf_iterator<char>(file), {});

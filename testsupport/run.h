@@ -16,7 +16,7 @@ enum class Input {
   kFile,         // a file that holds the text
   kNullDevice,   // /dev/null, which ends at once
   kDirectory,    // the root directory, whose read fails with "Is a directory"
-  kNothing,      // a closed descriptor, whose read fails with "Bad file descriptor"
+  kClosed,       // a closed descriptor, whose read fails with "Bad file descriptor"
   kResetSocket,  // a socket that gives the text, then fails with "Connection reset by peer"
 };
 
@@ -26,7 +26,7 @@ enum class Output {
   kFile,        // a file that the test reads once the program has ended
   kTerminal,    // a pseudo-terminal that passes each byte on unchanged; stdio buffers it by line
   kFullDevice,  // /dev/full, whose writes fail with "No space left on device"
-  kNothing,     // a closed descriptor, whose writes fail with "Bad file descriptor"
+  kClosed,      // a closed descriptor, whose writes fail with "Bad file descriptor"
   kBrokenPipe,  // a pipe whose reader has gone: a write raises SIGPIPE, or fails with "Broken pipe"
 };
 
@@ -39,6 +39,8 @@ struct Case {
   Output to = Output::kPipe;
   // For a test-only program: "N" fails its Nth allocation, and "N+" that and every later one.
   std::string failingAllocations = "";
+  // The same for the C library's malloc, in any program, counted from the program's start.
+  std::string failingMallocs = "";
   // Which writes to standard output strace makes fail with EIO, in its own "when" form: "N" fails
   // the Nth, and "N+" that and every later one.
   std::string failingWrites = "";

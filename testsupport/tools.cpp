@@ -4,6 +4,7 @@ namespace testsupport {
 
 const Tool kStrace{STRACE_PROGRAM, STRACE_MISSING};
 const Tool kValgrind{VALGRIND_PROGRAM, VALGRIND_MISSING};
+const Tool kFailingMalloc{FAILING_MALLOC_LIBRARY, FAILING_MALLOC_MISSING};
 
 std::vector<std::string> underMemcheck(const std::string& program) {
   return {std::string(kValgrind.path), "--quiet", "--error-exitcode=99", "--leak-check=full",

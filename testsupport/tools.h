@@ -17,6 +17,8 @@ struct Tool {
 
 extern const Tool kStrace;
 extern const Tool kValgrind;
+// The preloaded malloc of failing_malloc.cpp.
+extern const Tool kFailingMalloc;
 
 // A command that runs the program under memcheck, which makes it exit with 99 on any memory error
 // and on any block left allocated at exit.
