@@ -10,7 +10,8 @@
 // each write while errno still holds the cause. stdio sets that indicator whenever a call fails,
 // on every kind of file and with every buffering, even where it hides the failure from its
 // caller, as fwrite does on a terminal. A failed write also fails std::cout, which then writes
-// nothing more, so the cause kept is that of the first.
+// nothing more, and after a failed read the entries read no more, so each cause kept is that of
+// the first failure.
 class FailureReport : private std::streambuf {
  public:
   // Puts itself between std::cout and its own buffer; `program` starts each line of the report.

@@ -24,8 +24,8 @@ class Child : public Mama {
   void show() override;
 };
 
-// A child of Child that replaces its parent's line with its own. It is final because nothing
-// derives from it, so deleting one through its own pointer runs the right destructor.
+// A child of Child that replaces its parent's line with its own. It is final, so that no class
+// can derive from it and deleting one through its own pointer always runs the right destructor.
 // NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): no class of the family has one
 class GrandChild final : public Child {
  public:

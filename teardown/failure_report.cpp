@@ -8,7 +8,7 @@
 namespace {
 
 // Keeps errno as the cause if the stream's error indicator is set, and returns whether it is. The
-// program has one thread, so the test needs no lock, which keeps each write as cheap as before.
+// program has one thread, so the check takes no lock, which keeps it to a few instructions.
 bool failed(std::FILE* stream, std::optional<int>& cause) {
   if (ferror_unlocked(stream) == 0) return false;
   cause = errno;
