@@ -21,6 +21,7 @@
 #include "mama.h"
 #include "run.h"
 #include "tools.h"
+#include "transcripts.h"
 
 namespace {
 
@@ -51,6 +52,10 @@ constexpr testsupport::Tool kShownCompiler{
 constexpr testsupport::Tool kClassDumper{
     kCompiler == "g++" ? COMPILER : "",
     "the tables are g++'s class dump, and this build's compiler is " COMPILER_ID};
+
+// teardown without a virtual destructor, built with AddressSanitizer.
+constexpr testsupport::Tool kAsanVariant{WITHOUT_VIRTUAL_ASAN_PROGRAM,
+                                         WITHOUT_VIRTUAL_ASAN_MISSING};
 
 std::string contentsOf(const std::string& path) {
   std::ifstream file(path);
@@ -214,5 +219,75 @@ INSTANTIATE_TEST_SUITE_P(
                     Snippet{"override_mismatch", false, "show() const override", "show() override"},
                     Snippet{"derive_from_grandchild", false, "public GrandChild", "public Child"}),
     testing::PrintToStringParamName());
+
+TEST(WithoutVirtual, LeavesTheOverrideOfDerivedsDestructorNothingToOverride) {
+  SKIP_WITHOUT(kShownCompiler);
+  std::string header = contentsOf(TEARDOWN_INCLUDE_DIR "/base.h");
+  const std::string_view declaration = "virtual ~Base();";
+  const std::size_t at = header.find(declaration);
+  ASSERT_NE(at, std::string::npos) << "base.h declares no " << declaration;
+  ASSERT_EQ(at, header.rfind(declaration)) << "base.h declares " << declaration << " twice";
+  header.erase(at, std::string_view("virtual ").size());
+  const Outcome outcome = compile(header, {"-Wall", "-fsyntax-only"});
+  EXPECT_NE(outcome.status, 0);
+  EXPECT_EQ(diagnostics(outcome.err),
+            shownForThisCompiler(block("diagnostics base_h_without_virtual")))
+      << outcome.err;
+}
+
+TEST(WithoutVirtual, WritesNoLineOfDerivedsDestructor) {
+  testsupport::expectTranscriptsMatch(DISPATCH_PAGE, "./build/test/docs/teardown_without_virtual",
+                                      WITHOUT_VIRTUAL_PROGRAM, "Give 1 for derived; else Base: ");
+}
+
+// Whether a line of an excerpt shows a line of a report: in full, or up to its " ..." when it
+// leaves out the end of the line.
+bool shows(std::string_view reported, std::string_view excerpted) {
+  if (excerpted.ends_with(" ...")) {
+    return reported.starts_with(excerpted.substr(0, excerpted.size() - 3));
+  }
+  return reported == excerpted;
+}
+
+// Expects a tool's report to hold an excerpt of it: runs of lines that follow each other in the
+// report, in order, with a line "..." between two runs for the lines left out. The process number
+// that starts each line of the report, as "==1234==", is left out of the excerpt.
+void expectExcerpt(const Lines& excerpt, const std::string& report) {
+  static const std::regex kProcessNumber("^==[0-9]+== ?");
+  Lines reported;
+  for (const std::string& line : linesOf(report)) {
+    reported.push_back(std::regex_replace(line, kProcessNumber, ""));
+  }
+  ASSERT_FALSE(excerpt.empty());
+  auto from = reported.begin();
+  for (auto part = excerpt.begin();; ++part) {
+    const auto partEnd = std::find(part, excerpt.end(), "...");
+    if (part != partEnd) {
+      const auto found = std::search(from, reported.end(), part, partEnd, shows);
+      ASSERT_NE(found, reported.end())
+          << "the report does not hold, after the lines found before:\n"
+          << joined(Lines(part, partEnd)) << "The report:\n"
+          << report;
+      from = found + (partEnd - part);
+    }
+    if (partEnd == excerpt.end()) return;
+    part = partEnd;
+  }
+}
+
+TEST(WithoutVirtual, LosesTheBufferUnderMemcheck) {
+  SKIP_WITHOUT(testsupport::kValgrind);
+  const Outcome outcome = testsupport::run(
+      {std::string(testsupport::kValgrind.path), "--leak-check=full", WITHOUT_VIRTUAL_PROGRAM},
+      {.name = "Memcheck", .input = "1\n"});
+  expectExcerpt(block("memcheck"), outcome.err);
+}
+
+TEST(WithoutVirtual, DeletesTheWrongTypeUnderAddressSanitizer) {
+  SKIP_WITHOUT(kAsanVariant);
+  const Outcome outcome = testsupport::run({std::string(kAsanVariant.path)},
+                                           {.name = "AddressSanitizer", .input = "1\n"});
+  expectExcerpt(block("address sanitizer"), outcome.err);
+}
 
 }  // namespace
