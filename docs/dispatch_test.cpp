@@ -28,11 +28,19 @@ namespace {
 using testsupport::Outcome;
 using Lines = std::vector<std::string>;
 
-// What the page says of the objects' sizes.
+// What the page says of the objects' sizes and of each destructor.
 static_assert(sizeof(Base) == sizeof(void*) && sizeof(Mama) == sizeof(void*) &&
                   sizeof(Child) == sizeof(void*) && sizeof(GrandChild) == sizeof(void*),
               "an object with no data of its own holds only its pointer to its class's table");
 static_assert(sizeof(Derived) == sizeof(void*) + sizeof(std::unique_ptr<char[]>));
+static_assert(std::is_destructible_v<Base> && std::has_virtual_destructor_v<Base>,
+              "Base's destructor is public and virtual");
+static_assert(!std::is_destructible_v<Mama> && !std::has_virtual_destructor_v<Mama>,
+              "Mama's destructor is protected and not virtual");
+static_assert(std::is_destructible_v<Child> && !std::has_virtual_destructor_v<Child> &&
+                  !std::is_final_v<Child>,
+              "Child is a base whose destructor is public and not virtual");
+static_assert(std::is_final_v<GrandChild>);
 
 // This build's compiler as the page names it, or "" for one that the page does not show.
 constexpr std::string_view compilerName(std::string_view id) {
@@ -217,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Snippet{"delete_through_mama", false, "delete mama;",
                             "delete static_cast<GrandChild*>(mama);"},
                     Snippet{"override_mismatch", false, "show() const override", "show() override"},
-                    Snippet{"derive_from_grandchild", false, "public GrandChild", "public Child"}),
+                    Snippet{"derive_from_grandchild", false, "public GrandChild", "public Child"},
+                    Snippet{"delete_through_child", true, "Child* child", "GrandChild* child"}),
     testing::PrintToStringParamName());
 
 TEST(WithoutVirtual, LeavesTheOverrideOfDerivedsDestructorNothingToOverride) {
