@@ -2,10 +2,10 @@
 // the user enters -1.
 
 #include <iostream>
-#include <locale>
 #include <memory>
 #include <new>
 
+#include "choice.h"
 #include "failure_report.h"
 #include "mama.h"
 
@@ -30,30 +30,6 @@ void showNew() {
   const std::unique_ptr<Kind, ReleaseAsOwnClass> object(new Kind);
   Mama* const mama = object.get();
   mama->show();
-}
-
-// Discards the rest of a token that could not be read as a number, up to the next white space.
-void skipRestOfToken(std::istream& in) {
-  std::streambuf& source = *in.rdbuf();
-  const std::locale locale = in.getloc();
-  for (int next = source.sgetc();
-       next != std::char_traits<char>::eof() && !std::isspace(static_cast<char>(next), locale);
-       next = source.snextc()) {
-  }
-}
-
-// Reads the next choice, and returns false once only white space is left. An int at the start of
-// a token is read and the rest of the token waits for the next pass, so "12abc" takes two passes:
-// 12, then "abc". A token that does not start with an int, or whose number is out of range, makes
-// the read fail, which leaves 0 or an int limit in `choice`, none of which selects anything; the
-// rest of that token is then discarded.
-bool readChoice(std::istream& in, int& choice) {
-  if (!(in >> std::ws).good()) return false;
-  if (!(in >> choice)) {
-    in.clear();
-    skipRestOfToken(in);
-  }
-  return true;
 }
 
 }  // namespace
