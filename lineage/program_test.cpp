@@ -626,21 +626,25 @@ TEST(ManualPage, ShowsWhatTheProgramShows) {
   testsupport::expectTranscriptsMatch(MANUAL_PAGE, "lineage", LINEAGE_PROGRAM, kPrompt);
 }
 
-// stdio reads standard input in blocks, not a call for each choice.
+// stdio reads standard input in blocks of 4 KiB, not a call for each choice: with the reads that
+// meet the end of input, the reads are at most two more than the blocks the input fills.
 TEST(SystemCalls, ReadStandardInputInBlocks) {
   SKIP_WITHOUT(testsupport::kStrace);
-  const std::string input = repeated("7\n", 3'000) + "-1\n";
+  const std::string input = repeated("7\n", 15'000) + "-1\n";
   std::string log = testing::TempDir() + "lineage_reads_XXXXXX";
-  close(mkstemp(log.data()));
+  const int logDescriptor = mkstemp(log.data());
+  ASSERT_GE(logDescriptor, 0);
+  close(logDescriptor);
   const Outcome outcome = testsupport::run({std::string(testsupport::kStrace.path), "-qq", "-e",
                                             "trace=read", "-o", log, LINEAGE_PROGRAM},
                                            {.name = "Reads", .input = input, .from = Input::kFile});
+  EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(outcome.status, 0);
   int reads = 0;
   std::ifstream calls(log);
   for (std::string call; std::getline(calls, call);) reads += call.starts_with("read(0,") ? 1 : 0;
   unlink(log.c_str());
-  EXPECT_LE(reads, static_cast<int>(input.size() / 512));
+  EXPECT_LE(reads, static_cast<int>(input.size() / 4096) + 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "dialogue.h"
 
@@ -47,8 +48,7 @@ std::vector<std::vector<std::string>> examplesIn(const std::string& document) {
   return examples;
 }
 
-}  // namespace
-
+// Each run of `command` in a document, as the lines a terminal shows after the command line.
 std::vector<std::string> transcriptsIn(const std::string& document, std::string_view command) {
   const std::string commandLine = "$ " + std::string(command);
   std::vector<std::string> transcripts;
@@ -66,6 +66,7 @@ std::vector<std::string> transcriptsIn(const std::string& document, std::string_
   return transcripts;
 }
 
+// Replays a transcript on a terminal, and returns all that the terminal showed.
 std::string replay(const std::string& program, std::string_view prompt,
                    std::string_view transcript) {
   Dialogue terminal(program, Console::kTerminal);
@@ -78,6 +79,8 @@ std::string replay(const std::string& program, std::string_view prompt,
   }
   return shown + terminal.finish().out;
 }
+
+}  // namespace
 
 void expectTranscriptsMatch(const std::string& document, std::string_view command,
                             const std::string& program, std::string_view prompt) {
