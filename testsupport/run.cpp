@@ -73,7 +73,8 @@ void prepareInput(const Case& row, Stream& stream) {
       Descriptor tests(ends[0]);
       stream.given = Descriptor(ends[1]);
       writeAll(tests, row.input);
-      // Closing a socket with data left unread makes its peer's read fail once the text is out.
+      // On Linux, closing a socket with data left unread makes its peer's read fail with
+      // ECONNRESET once the text is out.
       writeAll(stream.given, "!");
       break;
     }
