@@ -174,10 +174,8 @@ Lines tableOf(const Lines& dump, const char* name) {
 
 TEST(ClassDump, HoldsEachTableThatThePageShows) {
   SKIP_WITHOUT(kClassDumper);
-  const Outcome dump = testsupport::run(
-      {COMPILER, "-std=c++20", "-fsyntax-only", "-fdump-lang-class=/dev/stdout", "-I",
-       TEARDOWN_INCLUDE_DIR, "-I", LINEAGE_INCLUDE_DIR, "-x", "c++", "-"},
-      {.name = "ClassDump", .input = "#include \"base.h\"\n#include \"mama.h\"\n"});
+  const Outcome dump = compile("#include \"base.h\"\n#include \"mama.h\"\n",
+                               {"-fsyntax-only", "-fdump-lang-class=/dev/stdout"});
   ASSERT_EQ(dump.status, 0) << dump.err;
   const Lines lines = linesOf(dump.out);
   for (const char* name : {"Base", "Derived", "Mama", "Child", "GrandChild"}) {
