@@ -9,9 +9,10 @@ namespace {
 // Discards the rest of a token that could not be read as a number, up to the next white space.
 void skipRestOfToken(std::istream& in) {
   std::streambuf& source = *in.rdbuf();
-  const std::locale locale = in.getloc();
+  const auto& characters = std::use_facet<std::ctype<char>>(in.getloc());
   for (int next = source.sgetc();
-       next != std::char_traits<char>::eof() && !std::isspace(static_cast<char>(next), locale);
+       next != std::char_traits<char>::eof() &&
+       !characters.is(std::ctype_base::space, std::char_traits<char>::to_char_type(next));
        next = source.snextc()) {
   }
 }
@@ -19,7 +20,8 @@ void skipRestOfToken(std::istream& in) {
 }  // namespace
 
 bool readChoice(std::istream& in, int& choice) {
-  if (!(in >> std::ws).good()) return false;
+  // The sentry flushes the prompt, skips white space, and fails when only white space is left.
+  if (!std::istream::sentry(in)) return false;
   if (!(in >> choice)) {
     in.clear();
     skipRestOfToken(in);

@@ -43,9 +43,7 @@ int main() {
     // Each pass reads one token or ends the loop, and lost output ends it too.
     while (std::cout) {
       std::cout << "Give 1 (child1), 2(child2), -1(to exit): ";
-      const bool gotChoice = readChoice(std::cin, choice);
-      failures.checkRead();
-      if (!gotChoice || choice == -1) break;
+      if (!readChoice(std::cin, choice) || choice == -1) break;
       if (choice == 1) {
         showNew<Child>();
       } else if (choice == 2) {

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dialogue.h"
@@ -144,7 +145,8 @@ TEST(Arguments, AreIgnored) {
 }
 
 // Standard input and output of every kind, some of which end or fail. Where the output fails,
-// the input never ends, so only the program's own handling of the failure can end the run.
+// the input never ends, so only the program's own handling of the failure can end the run. Once
+// the prompt cannot be written nothing is read, so an input that would fail is then not reported.
 class Streams : public testing::TestWithParam<Case> {};
 
 TEST_P(Streams, FinishWhatTheyCanThenReportEachFailure) {
@@ -201,12 +203,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{.name = "DirectoryIntoFullDevice",
                          .from = Input::kDirectory,
                          .to = Output::kFullDevice,
-                         .err = kIsADirectory + kNoSpaceLeft,
+                         .err = kNoSpaceLeft,
                          .status = 1},
                     Case{.name = "DirectoryIntoClosed",
                          .from = Input::kDirectory,
                          .to = Output::kClosed,
-                         .err = kIsADirectory + kBadDescriptor,
+                         .err = kBadDescriptor,
                          .status = 1},
                     Case{.name = "ClosedIntoPipe",
                          .from = Input::kClosed,
@@ -216,12 +218,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{.name = "ClosedIntoFullDevice",
                          .from = Input::kClosed,
                          .to = Output::kFullDevice,
-                         .err = "lineage: read error: Bad file descriptor\n" + kNoSpaceLeft,
+                         .err = kNoSpaceLeft,
                          .status = 1},
                     Case{.name = "ClosedIntoClosed",
                          .from = Input::kClosed,
                          .to = Output::kClosed,
-                         .err = "lineage: read error: Bad file descriptor\n" + kBadDescriptor,
+                         .err = kBadDescriptor,
+                         .status = 1},
+                    Case{.name = "NonBlockingAfterAWord",
+                         .input = "abc",
+                         .from = Input::kNonBlocking,
+                         .out = kPrompt + kWrong + kPrompt,
+                         .err = "lineage: read error: Resource temporarily unavailable\n",
                          .status = 1},
                     Case{.name = "ResetSocketAfterChoices",
                          .input = "1 2",
@@ -233,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                          .input = "1",
                          .from = Input::kResetSocket,
                          .to = Output::kFullDevice,
-                         .err = kConnectionReset + kNoSpaceLeft,
+                         .err = kNoSpaceLeft,
                          .status = 1}),
     testing::PrintToStringParamName());
 
@@ -249,188 +257,125 @@ TEST(BrokenPipe, WithSigpipeIgnoredIsAWriteErrorThatEndsTheMenu) {
              .status = 1});
 }
 
-// Each write to standard output failing in turn, as strace makes it fail. The input answers three
-// passes and exits, which takes seven writes wherever the output goes: a prompt flushed before
-// each read, and a line flushed after each answer.
-class FailingWrites : public testing::TestWithParam<Case> {};
+// One write to standard output failing, as strace makes it fail: the row names the write, and
+// what the program then shows.
+struct FailingWrite {
+  const char* name;
+  std::string failingWrites;
+  std::string out;
+  std::string err = kInputOutputError;
+  int status = 1;
+
+  friend void PrintTo(const FailingWrite& write, std::ostream* os) { *os << write.name; }
+};
+
+// Each write failing in turn, alone and with every later one, on a pipe, a file and a terminal.
+// The input answers three passes and exits, which takes seven writes wherever the output goes: a
+// prompt flushed before each read, and a line flushed after each answer.
+class FailingWrites : public testing::TestWithParam<std::tuple<Output, FailingWrite>> {
+ protected:
+  // The row for this output, with the later writes failing too if `everyLater`.
+  static Case row(bool everyLater) {
+    const auto& [output, write] = GetParam();
+    return {.name = write.name,
+            .input = "1 2 7 -1\n",
+            .to = output,
+            .failingWrites = write.failingWrites + (everyLater ? "+" : ""),
+            .out = write.out,
+            .err = write.err,
+            .status = write.status};
+  }
+};
 
 TEST_P(FailingWrites, AloneEndTheMenuAndAreReported) {
   SKIP_WITHOUT(testsupport::kStrace);
-  expectRun({LINEAGE_PROGRAM}, GetParam());
+  expectRun({LINEAGE_PROGRAM}, row(false));
 }
 
 TEST_P(FailingWrites, WithEveryLaterWriteEndTheMenuAndAreReported) {
   SKIP_WITHOUT(testsupport::kStrace);
-  Case everyLater = GetParam();
-  everyLater.failingWrites += "+";
-  expectRun({LINEAGE_PROGRAM}, everyLater);
+  expectRun({LINEAGE_PROGRAM}, row(true));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, FailingWrites,
-    testing::Values(Case{.name = "PipeWrite1",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kPipe,
-                         .failingWrites = "1",
-                         .out = "",
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "PipeWrite2",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kPipe,
-                         .failingWrites = "2",
-                         .out = kPrompt,
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "PipeWrite3",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kPipe,
-                         .failingWrites = "3",
-                         .out = kPrompt + kChild1,
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "PipeWrite4",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kPipe,
-                         .failingWrites = "4",
-                         .out = kPrompt + kChild1 + kPrompt,
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "PipeWrite5",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kPipe,
+    testing::Combine(
+        testing::Values(Output::kPipe, Output::kFile, Output::kTerminal),
+        testing::Values(
+            FailingWrite{.name = "Write1", .failingWrites = "1", .out = ""},
+            FailingWrite{.name = "Write2", .failingWrites = "2", .out = kPrompt},
+            FailingWrite{.name = "Write3", .failingWrites = "3", .out = kPrompt + kChild1},
+            FailingWrite{
+                .name = "Write4", .failingWrites = "4", .out = kPrompt + kChild1 + kPrompt},
+            FailingWrite{.name = "Write5",
                          .failingWrites = "5",
-                         .out = kPrompt + kChild1 + kPrompt + kChild2,
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "PipeWrite6",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kPipe,
+                         .out = kPrompt + kChild1 + kPrompt + kChild2},
+            FailingWrite{.name = "Write6",
                          .failingWrites = "6",
-                         .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt,
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "PipeWrite7",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kPipe,
+                         .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt},
+            FailingWrite{.name = "Write7",
                          .failingWrites = "7",
-                         .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt + kWrong,
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "PipeHasNoWrite8",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kPipe,
+                         .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt + kWrong},
+            FailingWrite{.name = "HasNoWrite8",
                          .failingWrites = "8",
-                         .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt + kWrong + kPrompt},
-                    Case{.name = "FileWrite1",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kFile,
-                         .failingWrites = "1",
-                         .out = "",
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "FileWrite2",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kFile,
+                         .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt + kWrong + kPrompt,
+                         .err = "",
+                         .status = 0})),
+    testsupport::outputThenRowName<FailingWrite>);
+
+// Once a prompt cannot be written nothing more is read, not even choices already read ahead, and
+// the menu ends. The test-only program fails the allocations that a choice read after the lost
+// prompt would make, so such a choice would show as an "out of memory" line.
+class LostPrompt : public testing::TestWithParam<Case> {};
+
+TEST_P(LostPrompt, EndsTheMenuWithoutReadingMore) {
+  if (!GetParam().failingWrites.empty()) SKIP_WITHOUT(testsupport::kStrace);
+  expectRun({LINEAGE_WITHOUT_MEMORY_PROGRAM}, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, LostPrompt,
+                         testing::Values(Case{.name = "FirstWithChoicesWaiting",
+                                              .input = "1\n2\n",
+                                              .from = Input::kOpenPipe,
+                                              .to = Output::kFullDevice,
+                                              .failingAllocations = "1+",
+                                              .err = kNoSpaceLeft,
+                                              .status = 1},
+                                         Case{.name = "SecondWithChoicesReadAhead",
+                                              .input = "1 2 -1\n",
+                                              .failingAllocations = "2",
+                                              .failingWrites = "3",
+                                              .out = kPrompt + kChild1,
+                                              .err = kInputOutputError,
+                                              .status = 1}),
+                         testing::PrintToStringParamName());
+
+// Failures one after another, each reported with the cause of its own call, and a read that fails
+// while a word is being discarded, which ends the menu as the end of input does.
+class FailuresInTurn : public testing::TestWithParam<Case> {};
+
+TEST_P(FailuresInTurn, KeepEachItsOwnCause) {
+  SKIP_WITHOUT(testsupport::kStrace);
+  expectRun({LINEAGE_PROGRAM}, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailuresInTurn,
+    testing::Values(Case{.name = "ReadThenWrite",
+                         .input = "1",
+                         .from = Input::kResetSocket,
                          .failingWrites = "2",
                          .out = kPrompt,
-                         .err = kInputOutputError,
+                         .err = kConnectionReset + kInputOutputError,
                          .status = 1},
-                    Case{.name = "FileWrite3",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kFile,
-                         .failingWrites = "3",
-                         .out = kPrompt + kChild1,
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "FileWrite4",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kFile,
-                         .failingWrites = "4",
-                         .out = kPrompt + kChild1 + kPrompt,
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "FileWrite5",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kFile,
-                         .failingWrites = "5",
-                         .out = kPrompt + kChild1 + kPrompt + kChild2,
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "FileWrite6",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kFile,
-                         .failingWrites = "6",
-                         .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt,
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "FileWrite7",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kFile,
-                         .failingWrites = "7",
-                         .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt + kWrong,
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "FileHasNoWrite8",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kFile,
-                         .failingWrites = "8",
-                         .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt + kWrong + kPrompt},
-                    Case{.name = "TerminalWrite1",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kTerminal,
-                         .failingWrites = "1",
-                         .out = "",
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "TerminalWrite2",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kTerminal,
-                         .failingWrites = "2",
-                         .out = kPrompt,
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "TerminalWrite3",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kTerminal,
-                         .failingWrites = "3",
-                         .out = kPrompt + kChild1,
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "TerminalWrite4",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kTerminal,
-                         .failingWrites = "4",
-                         .out = kPrompt + kChild1 + kPrompt,
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "TerminalWrite5",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kTerminal,
-                         .failingWrites = "5",
-                         .out = kPrompt + kChild1 + kPrompt + kChild2,
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "TerminalWrite6",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kTerminal,
-                         .failingWrites = "6",
-                         .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt,
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{.name = "TerminalWrite7",
-                         .input = "1 2 7 -1\n",
-                         .to = Output::kTerminal,
-                         .failingWrites = "7",
-                         .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt + kWrong,
-                         .err = kInputOutputError,
-                         .status = 1},
-                    Case{
-                        .name = "TerminalHasNoWrite8",
-                        .input = "1 2 7 -1\n",
-                        .to = Output::kTerminal,
-                        .failingWrites = "8",
-                        .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt + kWrong + kPrompt}),
+                    // The word runs past the first block, and the read of the second one fails.
+                    Case{.name = "ReadWhileDiscardingAWord",
+                         .input = std::string(5000, 'x') + " 1\n",
+                         .from = Input::kFile,
+                         .failingReads = "2",
+                         .out = kPrompt + kWrong + kPrompt,
+                         .err = "lineage: read error: Input/output error\n",
+                         .status = 1}),
     testing::PrintToStringParamName());
 
 // Allocations that fail, once or from then on, in the test-only build of the program.
@@ -489,18 +434,20 @@ INSTANTIATE_TEST_SUITE_P(
              .failingAllocations = "2+",
              .err = kNoSpaceLeft,
              .status = 1},
-        Case{.name = "FirstChildWithEveryOtherFailure",
+        Case{.name = "ChildAfterAReadError",
              .input = "1",
              .from = Input::kResetSocket,
-             .to = Output::kFullDevice,
-             .failingAllocations = "1+",
-             .err = kOutOfMemory + kConnectionReset + kNoSpaceLeft,
+             .failingAllocations = "1",
+             .out = kPrompt,
+             .err = kOutOfMemory + kConnectionReset,
              .status = 1}),
     testing::PrintToStringParamName());
 
-// The C library's own malloc failing, once or from then on, in the program itself. At start-up
-// the C++ runtime takes its reserve for exceptions, and stdio takes each stream's buffer at its
-// first use; then come the objects, one for each 1 or 2.
+// The C library's own malloc failing from some call on, in the program itself, for what the
+// test-only program cannot show: the runtime's own reserve for exceptions, taken at start-up, the
+// real operator new turning a failed malloc into std::bad_alloc, and a report whose C library
+// calls allocate nothing. The streams' buffers are the program's own, so after the reserve come
+// only the objects, one for each 1 or 2.
 class FailingMallocs : public testing::TestWithParam<Case> {};
 
 TEST_P(FailingMallocs, EndTheMenuAndAreReportedAsOutOfMemory) {
@@ -518,37 +465,28 @@ INSTANTIATE_TEST_SUITE_P(
              .out = kPrompt,
              .err = "terminate called without an active exception\n",
              .status = 128 + 6},
-        // stdio does without a buffer, and writes and reads as it goes.
-        Case{.name = "StandardOutputBuffer",
-             .input = "1 2 7 -1\n",
-             .failingMallocs = "2",
-             .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt + kWrong + kPrompt},
-        Case{.name = "StandardInputBuffer",
-             .input = "1 2 7 -1\n",
-             .failingMallocs = "3",
-             .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt + kWrong + kPrompt},
         Case{.name = "ChildAndEveryLater",
              .input = "1 2 7 -1\n",
-             .failingMallocs = "4+",
+             .failingMallocs = "2+",
              .out = kPrompt,
              .err = kOutOfMemory,
              .status = 1},
         Case{.name = "GrandChildAndEveryLater",
              .input = "1 2 7 -1\n",
-             .failingMallocs = "5+",
+             .failingMallocs = "3+",
              .out = kPrompt + kChild1 + kPrompt,
              .err = kOutOfMemory,
              .status = 1},
         Case{.name = "EveryOneWhileAReadErrorIsReported",
              .from = Input::kDirectory,
-             .failingMallocs = "4+",
+             .failingMallocs = "2+",
              .out = kPrompt,
              .err = kIsADirectory,
              .status = 1},
         Case{.name = "EveryOneWhileAWriteErrorIsReported",
              .input = "1\n2\n",
              .to = Output::kFullDevice,
-             .failingMallocs = "5+",
+             .failingMallocs = "2+",
              .err = kNoSpaceLeft,
              .status = 1}),
     testing::PrintToStringParamName());
@@ -626,8 +564,8 @@ TEST(ManualPage, ShowsWhatTheProgramShows) {
   testsupport::expectTranscriptsMatch(MANUAL_PAGE, "lineage", LINEAGE_PROGRAM, kPrompt);
 }
 
-// stdio reads standard input in blocks of 4 KiB, not a call for each choice: with the reads that
-// meet the end of input, the reads are at most two more than the blocks the input fills.
+// Standard input is read in blocks of 4 KiB, not a call for each choice: one read for each block
+// that the input fills, and at most two more for the reads that meet the end of input.
 TEST(SystemCalls, ReadStandardInputInBlocks) {
   SKIP_WITHOUT(testsupport::kStrace);
   const std::string input = repeated("7\n", 15'000) + "-1\n";
@@ -644,7 +582,9 @@ TEST(SystemCalls, ReadStandardInputInBlocks) {
   std::ifstream calls(log);
   for (std::string call; std::getline(calls, call);) reads += call.starts_with("read(0,") ? 1 : 0;
   unlink(log.c_str());
-  EXPECT_LE(reads, static_cast<int>(input.size() / 4096) + 2);
+  const int blocks = static_cast<int>((input.size() + 4095) / 4096);
+  EXPECT_GE(reads, blocks);
+  EXPECT_LE(reads, blocks + 2);
 }
 
 }  // namespace

@@ -22,7 +22,6 @@ int main() {
   int choice = -1;
   std::cout << "Give 1 for derived; else Base: ";
   std::cin >> choice;
-  failures.checkRead();
   try {
     std::unique_ptr<Base> object = newObjectFor(choice);
     object->doSomething();

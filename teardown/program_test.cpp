@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "dialogue.h"
 #include "run.h"
@@ -38,6 +39,7 @@ const std::string kOutOfMemory = "teardown: out of memory\n";
 const std::string kIsADirectory = "teardown: read error: Is a directory\n";
 const std::string kConnectionReset = "teardown: read error: Connection reset by peer\n";
 const std::string kNoSpaceLeft = "teardown: write error: No space left on device\n";
+const std::string kBadDescriptor = "teardown: write error: Bad file descriptor\n";
 const std::string kInputOutputError = "teardown: write error: Input/output error\n";
 
 // The status of a program that SIGPIPE ended, as a shell shows it.
@@ -79,7 +81,8 @@ TEST(Arguments, AreIgnored) {
             {.name = "Arguments", .input = "1\n", .out = kPrompt + kDerivedLife});
 }
 
-// Standard input and output of every kind, some of which end or fail.
+// Standard input and output of every kind, some of which end or fail. Once the prompt cannot be
+// written nothing is read, so an input that would fail is then not reported.
 class Streams : public testing::TestWithParam<Case> {};
 
 TEST_P(Streams, FinishWhatTheyCanThenReportEachFailure) {
@@ -109,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{.name = "PipeIntoClosed",
              .input = "1\n",
              .to = Output::kClosed,
-             .err = "teardown: write error: Bad file descriptor\n",
+             .err = kBadDescriptor,
              .status = 1},
         Case{.name = "PipeIntoBrokenPipe",
              .input = "1\n",
@@ -124,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{.name = "NullDeviceIntoClosed",
              .from = Input::kNullDevice,
              .to = Output::kClosed,
-             .err = "teardown: write error: Bad file descriptor\n",
+             .err = kBadDescriptor,
              .status = 1},
         Case{.name = "DirectoryIntoPipe",
              .from = Input::kDirectory,
@@ -134,12 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{.name = "DirectoryIntoFullDevice",
              .from = Input::kDirectory,
              .to = Output::kFullDevice,
-             .err = kIsADirectory + kNoSpaceLeft,
+             .err = kNoSpaceLeft,
              .status = 1},
         Case{.name = "DirectoryIntoClosed",
              .from = Input::kDirectory,
              .to = Output::kClosed,
-             .err = kIsADirectory + "teardown: write error: Bad file descriptor\n",
+             .err = kBadDescriptor,
              .status = 1},
         Case{.name = "ClosedIntoPipe",
              .from = Input::kClosed,
@@ -149,13 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{.name = "ClosedIntoFullDevice",
              .from = Input::kClosed,
              .to = Output::kFullDevice,
-             .err = "teardown: read error: Bad file descriptor\n" + kNoSpaceLeft,
+             .err = kNoSpaceLeft,
              .status = 1},
         Case{.name = "ClosedIntoClosed",
              .from = Input::kClosed,
              .to = Output::kClosed,
-             .err = "teardown: read error: Bad file descriptor\n"
-                    "teardown: write error: Bad file descriptor\n",
+             .err = kBadDescriptor,
+             .status = 1},
+        Case{.name = "NonBlockingAfterOne",
+             .input = "1",
+             .from = Input::kNonBlocking,
+             .out = kPrompt + kDerivedLife,
+             .err = "teardown: read error: Resource temporarily unavailable\n",
              .status = 1},
         Case{.name = "ResetSocketAtOnce",
              .from = Input::kResetSocket,
@@ -172,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
              .input = "1",
              .from = Input::kResetSocket,
              .to = Output::kFullDevice,
-             .err = kConnectionReset + kNoSpaceLeft,
+             .err = kNoSpaceLeft,
              .status = 1}),
     testing::PrintToStringParamName());
 
@@ -186,124 +194,143 @@ TEST(BrokenPipe, WithSigpipeIgnoredIsAWriteError) {
              .status = 1});
 }
 
-// Each write to standard output failing in turn, as strace makes it fail, on a pipe and a file,
-// which stdio fills before it writes, and on a terminal, where it writes each line.
-class FailingWrites : public testing::TestWithParam<Case> {};
+// One write to standard output failing, as strace makes it fail: the row names the write, and
+// what the program then shows and reports.
+struct FailingWrite {
+  const char* name;
+  std::string failingWrites;
+  std::string input;
+  std::string out;
+  std::string err = kInputOutputError;
+  int status = 1;
+
+  friend void PrintTo(const FailingWrite& write, std::ostream* os) { *os << write.name; }
+};
+
+// Each write failing in turn, alone and with every later one, on the outputs given with it.
+class FailingWrites : public testing::TestWithParam<std::tuple<Output, FailingWrite>> {
+ protected:
+  // The row for this output, with the later writes failing too if `everyLater`.
+  static Case row(bool everyLater) {
+    const auto& [output, write] = GetParam();
+    return {.name = write.name,
+            .input = write.input,
+            .to = output,
+            .failingWrites = write.failingWrites + (everyLater ? "+" : ""),
+            .out = write.out,
+            .err = write.err,
+            .status = write.status};
+  }
+};
 
 TEST_P(FailingWrites, AloneAreReported) {
   SKIP_WITHOUT(testsupport::kStrace);
-  expectRun({TEARDOWN_PROGRAM}, GetParam());
+  expectRun({TEARDOWN_PROGRAM}, row(false));
 }
 
 TEST_P(FailingWrites, WithEveryLaterWriteAreReported) {
   SKIP_WITHOUT(testsupport::kStrace);
-  Case everyLater = GetParam();
-  everyLater.failingWrites += "+";
-  expectRun({TEARDOWN_PROGRAM}, everyLater);
+  expectRun({TEARDOWN_PROGRAM}, row(true));
 }
 
+// A pipe and a file take the prompt before the read, then all of the lines at the end.
 INSTANTIATE_TEST_SUITE_P(
-    Writes, FailingWrites,
-    testing::Values(
-        Case{.name = "PipeWrite1",
-             .input = "1\n",
-             .failingWrites = "1",
-             .out = "",
-             .err = kInputOutputError,
-             .status = 1},
-        Case{.name = "PipeWrite2",
-             .input = "1\n",
-             .failingWrites = "2",
-             .out = kPrompt,
-             .err = kInputOutputError,
-             .status = 1},
-        Case{.name = "PipeHasNoWrite3",
-             .input = "1\n",
-             .failingWrites = "3",
-             .out = kPrompt + kDerivedLife},
-        Case{.name = "FileWrite1",
-             .input = "1\n",
-             .to = Output::kFile,
-             .failingWrites = "1",
-             .out = "",
-             .err = kInputOutputError,
-             .status = 1},
-        Case{.name = "FileWrite2",
-             .input = "1\n",
-             .to = Output::kFile,
-             .failingWrites = "2",
-             .out = kPrompt,
-             .err = kInputOutputError,
-             .status = 1},
-        Case{.name = "FileHasNoWrite3",
-             .input = "1\n",
-             .to = Output::kFile,
-             .failingWrites = "3",
-             .out = kPrompt + kDerivedLife},
-        Case{.name = "TerminalWrite1",
-             .input = "1\n",
-             .to = Output::kTerminal,
-             .failingWrites = "1",
-             .out = "",
-             .err = kInputOutputError,
-             .status = 1},
-        Case{.name = "TerminalWrite2",
-             .input = "1\n",
-             .to = Output::kTerminal,
-             .failingWrites = "2",
-             .out = kPrompt,
-             .err = kInputOutputError,
-             .status = 1},
-        Case{.name = "TerminalWrite3",
-             .input = "1\n",
-             .to = Output::kTerminal,
-             .failingWrites = "3",
-             .out = kPrompt + "Base() called \n",
-             .err = kInputOutputError,
-             .status = 1},
-        Case{.name = "TerminalWrite4",
-             .input = "1\n",
-             .to = Output::kTerminal,
-             .failingWrites = "4",
-             .out = kPrompt + "Base() called \nDerived() called \n",
-             .err = kInputOutputError,
-             .status = 1},
-        Case{.name = "TerminalWrite5",
-             .input = "1\n",
-             .to = Output::kTerminal,
-             .failingWrites = "5",
-             .out = kPrompt + "Base() called \nDerived() called \ndoing some MORE work\n",
-             .err = kInputOutputError,
-             .status = 1},
-        Case{.name = "TerminalWrite6",
-             .input = "1\n",
-             .to = Output::kTerminal,
-             .failingWrites = "6",
-             .out = kPrompt + "Base() called \nDerived() called \ndoing some MORE work\n"
-                              "doing some BASE work\n",
-             .err = kInputOutputError,
-             .status = 1},
-        Case{.name = "TerminalWrite7",
-             .input = "1\n",
-             .to = Output::kTerminal,
-             .failingWrites = "7",
-             .out = kPrompt + "Base() called \nDerived() called \ndoing some MORE work\n"
-                              "doing some BASE work\n~Derived() called \n",
-             .err = kInputOutputError,
-             .status = 1},
-        Case{.name = "TerminalHasNoWrite8",
-             .input = "1\n",
-             .to = Output::kTerminal,
-             .failingWrites = "8",
-             .out = kPrompt + kDerivedLife},
-        Case{.name = "TerminalWrite2ForBase",
-             .input = "0\n",
-             .to = Output::kTerminal,
-             .failingWrites = "2",
-             .out = kPrompt,
-             .err = kInputOutputError,
-             .status = 1}),
-    testing::PrintToStringParamName());
+    Buffered, FailingWrites,
+    testing::Combine(
+        testing::Values(Output::kPipe, Output::kFile),
+        testing::Values(
+            FailingWrite{.name = "Write1", .failingWrites = "1", .input = "1\n", .out = ""},
+            FailingWrite{.name = "Write2", .failingWrites = "2", .input = "1\n", .out = kPrompt},
+            FailingWrite{.name = "HasNoWrite3",
+                         .failingWrites = "3",
+                         .input = "1\n",
+                         .out = kPrompt + kDerivedLife,
+                         .err = "",
+                         .status = 0})),
+    testsupport::outputThenRowName<FailingWrite>);
+
+// A terminal takes the prompt, then each line as it is written.
+INSTANTIATE_TEST_SUITE_P(
+    ByLine, FailingWrites,
+    testing::Combine(
+        testing::Values(Output::kTerminal),
+        testing::Values(
+            FailingWrite{.name = "Write1", .failingWrites = "1", .input = "1\n", .out = ""},
+            FailingWrite{.name = "Write2", .failingWrites = "2", .input = "1\n", .out = kPrompt},
+            FailingWrite{.name = "Write3",
+                         .failingWrites = "3",
+                         .input = "1\n",
+                         .out = kPrompt + "Base() called \n"},
+            FailingWrite{.name = "Write4",
+                         .failingWrites = "4",
+                         .input = "1\n",
+                         .out = kPrompt + "Base() called \nDerived() called \n"},
+            FailingWrite{
+                .name = "Write5",
+                .failingWrites = "5",
+                .input = "1\n",
+                .out = kPrompt + "Base() called \nDerived() called \ndoing some MORE work\n"},
+            FailingWrite{.name = "Write6",
+                         .failingWrites = "6",
+                         .input = "1\n",
+                         .out = kPrompt +
+                                "Base() called \nDerived() called \ndoing some MORE work\n"
+                                "doing some BASE work\n"},
+            FailingWrite{.name = "Write7",
+                         .failingWrites = "7",
+                         .input = "1\n",
+                         .out = kPrompt +
+                                "Base() called \nDerived() called \ndoing some MORE work\n"
+                                "doing some BASE work\n~Derived() called \n"},
+            FailingWrite{.name = "HasNoWrite8",
+                         .failingWrites = "8",
+                         .input = "1\n",
+                         .out = kPrompt + kDerivedLife,
+                         .err = "",
+                         .status = 0},
+            FailingWrite{
+                .name = "Write2ForBase", .failingWrites = "2", .input = "0\n", .out = kPrompt})),
+    testsupport::outputThenRowName<FailingWrite>);
+
+// Once the prompt cannot be written nothing is read, and the program goes on as for an empty
+// input. The test-only program fails a Derived's buffer, so a 1 that was read would show as an
+// "out of memory" line.
+TEST(LostPrompt, EndsTheInputThere) {
+  expectRun({TEARDOWN_WITHOUT_MEMORY_PROGRAM}, {.name = "LostPrompt",
+                                                .input = "1\n",
+                                                .from = Input::kOpenPipe,
+                                                .to = Output::kFullDevice,
+                                                .failingAllocations = "2",
+                                                .err = kNoSpaceLeft,
+                                                .status = 1});
+}
+
+// Failures one after another, each reported with the cause of its own call.
+class FailuresInTurn : public testing::TestWithParam<Case> {};
+
+TEST_P(FailuresInTurn, KeepEachItsOwnCause) {
+  SKIP_WITHOUT(testsupport::kStrace);
+  expectRun({TEARDOWN_WITHOUT_MEMORY_PROGRAM}, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailuresInTurn,
+                         testing::Values(Case{.name = "ReadThenWrite",
+                                              .input = "1",
+                                              .from = Input::kResetSocket,
+                                              .failingWrites = "2",
+                                              .out = kPrompt,
+                                              .err = kConnectionReset + kInputOutputError,
+                                              .status = 1},
+                                         Case{.name = "ReadThenBufferThenWrite",
+                                              .input = "1",
+                                              .from = Input::kResetSocket,
+                                              .failingAllocations = "2+",
+                                              .failingWrites = "2",
+                                              .out = kPrompt,
+                                              .err = kOutOfMemory + kConnectionReset +
+                                                     kInputOutputError,
+                                              .status = 1}),
+                         testing::PrintToStringParamName());
 
 // Allocations that fail, once or from then on, in the test-only build of the program.
 class FailingAllocations : public testing::TestWithParam<Case> {};
@@ -367,19 +394,14 @@ INSTANTIATE_TEST_SUITE_P(
              .to = Output::kFullDevice,
              .failingAllocations = "3+",
              .err = kNoSpaceLeft,
-             .status = 1},
-        Case{.name = "DerivedBufferWithEveryOtherFailure",
-             .input = "1",
-             .from = Input::kResetSocket,
-             .to = Output::kFullDevice,
-             .failingAllocations = "2+",
-             .err = kOutOfMemory + kConnectionReset + kNoSpaceLeft,
              .status = 1}),
     testing::PrintToStringParamName());
 
-// The C library's own malloc failing, once or from then on, in the program itself. At start-up
-// the C++ runtime takes its reserve for exceptions, and stdio takes each stream's buffer at its
-// first use; then come the object and a Derived's buffer.
+// The C library's own malloc failing from some call on, in the program itself, for what the
+// test-only program cannot show: the runtime's own reserve for exceptions, taken at start-up, the
+// real operator new turning a failed malloc into std::bad_alloc, and a report whose C library
+// calls allocate nothing. The streams' buffers are the program's own, so after the reserve come
+// only the object and a Derived's buffer.
 class FailingMallocs : public testing::TestWithParam<Case> {};
 
 TEST_P(FailingMallocs, AreReportedAsOutOfMemory) {
@@ -397,37 +419,28 @@ INSTANTIATE_TEST_SUITE_P(
              .out = kPrompt,
              .err = "terminate called without an active exception\n",
              .status = 128 + 6},
-        // stdio does without a buffer, and writes and reads as it goes.
-        Case{.name = "StandardOutputBuffer",
-             .input = "1\n",
-             .failingMallocs = "2",
-             .out = kPrompt + kDerivedLife},
-        Case{.name = "StandardInputBuffer",
-             .input = "1\n",
-             .failingMallocs = "3",
-             .out = kPrompt + kDerivedLife},
         Case{.name = "ObjectAndEveryLater",
              .input = "1\n",
-             .failingMallocs = "4+",
+             .failingMallocs = "2+",
              .out = kPrompt,
              .err = kOutOfMemory,
              .status = 1},
         Case{.name = "BufferAndEveryLater",
              .input = "1\n",
-             .failingMallocs = "5+",
+             .failingMallocs = "3+",
              .out = kPrompt + "Base() called \n~Base() called \n",
              .err = kOutOfMemory,
              .status = 1},
         Case{.name = "EveryOneWhileAReadErrorIsReported",
              .from = Input::kDirectory,
-             .failingMallocs = "5+",
+             .failingMallocs = "3+",
              .out = kPrompt + kBaseLife,
              .err = kIsADirectory,
              .status = 1},
         Case{.name = "EveryOneWhileAWriteErrorIsReported",
              .input = "1\n",
              .to = Output::kFullDevice,
-             .failingMallocs = "6+",
+             .failingMallocs = "3+",
              .err = kNoSpaceLeft,
              .status = 1}),
     testing::PrintToStringParamName());

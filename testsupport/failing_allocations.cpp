@@ -2,6 +2,7 @@
 // run out at any point of a run: FAILING_ALLOCATIONS=N in the environment makes the program's Nth
 // allocation fail, counted from 1, and N+ makes that one and every later one fail.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -35,6 +36,8 @@ void* allocate(std::size_t size) {
     // A request for no bytes still needs a block of its own.
     if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
   }
+  // A failed malloc leaves ENOMEM in errno, and so does this, as the C library's would.
+  errno = ENOMEM;
   throw std::bad_alloc();
 }
 

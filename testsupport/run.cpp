@@ -32,6 +32,13 @@ struct Stream {
   bool temporary = false;  // whether the path is a file of the test's, removed with the stream
 };
 
+// A pipe's name, as strace shows it.
+std::string pipePath(const Descriptor& end) {
+  struct stat status {};
+  check(fstat(end.number(), &status) == 0, "fstat");
+  return "pipe:[" + std::to_string(status.st_ino) + "]";
+}
+
 // Makes a new file of the test's that holds `text`.
 void makeFile(Stream& stream, std::string_view text) {
   stream.path = testing::TempDir() + "run_XXXXXX";
@@ -43,7 +50,8 @@ void makeFile(Stream& stream, std::string_view text) {
 void prepareInput(const Case& row, Stream& stream) {
   switch (row.from) {
     case Input::kPipe:
-    case Input::kOpenPipe: {
+    case Input::kOpenPipe:
+    case Input::kNonBlocking: {
       auto [reading, writing] = makePipe();
       // The text goes in before the program starts, so it must fit in the pipe.
       const int capacity = fcntl(writing.number(), F_GETPIPE_SZ);
@@ -51,8 +59,12 @@ void prepareInput(const Case& row, Stream& stream) {
         throw std::length_error("the input is longer than a pipe holds");
       }
       writeAll(writing, row.input);
+      stream.path = pipePath(reading);
+      if (row.from == Input::kNonBlocking) {
+        check(fcntl(reading.number(), F_SETFL, O_NONBLOCK) == 0, "fcntl");
+      }
       stream.given = std::move(reading);
-      if (row.from == Input::kOpenPipe) stream.kept = std::move(writing);
+      if (row.from != Input::kPipe) stream.kept = std::move(writing);
       break;
     }
     case Input::kFile:
@@ -86,9 +98,7 @@ void prepareOutput(Output output, Stream& stream) {
     case Output::kPipe:
     case Output::kBrokenPipe: {
       auto [reading, writing] = makePipe();
-      struct stat status {};
-      check(fstat(writing.number(), &status) == 0, "fstat");
-      stream.path = "pipe:[" + std::to_string(status.st_ino) + "]";
+      stream.path = pipePath(writing);
       stream.given = std::move(writing);
       if (output == Output::kPipe) stream.kept = std::move(reading);
       break;
@@ -113,23 +123,23 @@ void prepareOutput(Output output, Stream& stream) {
   }
 }
 
-// The command that runs `command` with strace failing the row's writes to standard output.
-std::vector<std::string> withFailingWrites(const std::vector<std::string>& command, const Case& row,
-                                           const std::string& outputPath) {
-  if (kStrace.path.empty() || outputPath.empty()) {
-    throw std::logic_error("failing writes need strace and an output with a path");
-  }
-  // Only the writes to standard output fail, so that the report still reaches standard error.
-  std::vector<std::string> traced{std::string(kStrace.path),
-                                  "-qq",
-                                  "-o",
-                                  "/dev/null",
-                                  "-P",
-                                  outputPath,
-                                  "-e",
-                                  "trace=write",
-                                  "-e",
-                                  "inject=write:error=EIO:when=" + row.failingWrites};
+// The command that runs `command` with strace failing the row's reads of standard input and
+// writes to standard output, or `command` itself where the row fails neither.
+std::vector<std::string> withFailingCalls(const std::vector<std::string>& command, const Case& row,
+                                          const Stream& input, const Stream& output) {
+  if (row.failingReads.empty() && row.failingWrites.empty()) return command;
+  if (kStrace.path.empty()) throw std::logic_error("failing reads and writes need strace");
+  // Only the calls on standard input and output fail, so that the report still reaches standard
+  // error.
+  std::vector<std::string> traced{std::string(kStrace.path), "-qq", "-o", "/dev/null"};
+  const auto inject = [&traced](const std::string& when, const char* call, const Stream& stream) {
+    if (when.empty()) return;
+    if (stream.path.empty()) throw std::logic_error("a failing call needs a stream with a path");
+    traced.insert(traced.end(), {"-P", stream.path, "-e",
+                                 std::string("inject=") + call + ":error=EIO:when=" + when});
+  };
+  inject(row.failingReads, "read", input);
+  inject(row.failingWrites, "write", output);
   traced.insert(traced.end(), command.begin(), command.end());
   return traced;
 }
@@ -152,9 +162,8 @@ Outcome run(const std::vector<std::string>& command, const Case& row) {
   }
 
   const Clock::time_point deadline = Clock::now() + kLongestWait;
-  Process process(
-      row.failingWrites.empty() ? command : withFailingWrites(command, row, output.path),
-      {input.given.number(), output.given.number(), errorWrite.number()}, environment);
+  Process process(withFailingCalls(command, row, input, output),
+                  {input.given.number(), output.given.number(), errorWrite.number()}, environment);
   input.given.close();
   output.given.close();
   errorWrite.close();
@@ -178,9 +187,36 @@ Outcome run(const std::vector<std::string>& command, const Case& row) {
   return outcome;
 }
 
+const char* nameOf(Output output) {
+  switch (output) {
+    case Output::kPipe:
+      return "Pipe";
+    case Output::kFile:
+      return "File";
+    case Output::kTerminal:
+      return "Terminal";
+    case Output::kFullDevice:
+      return "FullDevice";
+    case Output::kClosed:
+      return "Closed";
+    case Output::kBrokenPipe:
+      return "BrokenPipe";
+  }
+  return "?";
+}
+
+bool readable(Output output) {
+  return output == Output::kPipe || output == Output::kFile || output == Output::kTerminal;
+}
+
 void expectRun(const std::vector<std::string>& command, const Case& row) {
   const Outcome outcome = run(command, row);
-  EXPECT_EQ(outcome.out, row.out);
+  if (readable(row.to)) {
+    EXPECT_TRUE(row.out.has_value()) << "the row does not say what the program writes";
+    EXPECT_EQ(outcome.out, row.out.value_or(""));
+  } else {
+    EXPECT_FALSE(row.out.has_value()) << "the row gives an output that the test cannot read";
+  }
   EXPECT_EQ(outcome.err, row.err);
   EXPECT_EQ(outcome.status, row.status);
 }

@@ -1,8 +1,12 @@
 #ifndef TESTSUPPORT_RUN_H
 #define TESTSUPPORT_RUN_H
 
+#include <gtest/gtest.h>
+
+#include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "process.h"
@@ -13,6 +17,7 @@ namespace testsupport {
 enum class Input {
   kPipe,         // a pipe that holds the row's text and is then closed
   kOpenPipe,     // a pipe that holds the text and stays open, so that only the program can end
+  kNonBlocking,  // an open pipe that does not wait: once the text is out, a read fails with EAGAIN
   kFile,         // a file that holds the text
   kNullDevice,   // /dev/null, which ends at once
   kDirectory,    // the root directory, whose read fails with "Is a directory"
@@ -30,6 +35,18 @@ enum class Output {
   kBrokenPipe,  // a pipe whose reader has gone: a write raises SIGPIPE, or fails with "Broken pipe"
 };
 
+// The output's name, as a test's name shows it.
+const char* nameOf(Output output);
+
+// Whether the test can read what the program writes to `output`.
+bool readable(Output output);
+
+// Names a test of an output and a row, which has a name of its own: the output's, then the row's.
+template <class Row>
+std::string outputThenRowName(const testing::TestParamInfo<std::tuple<Output, Row>>& info) {
+  return std::string(nameOf(std::get<0>(info.param))) + std::get<1>(info.param).name;
+}
+
 // One row of a program's table: what the program is given and where its standard streams are,
 // then, written out in full, what it must write on each and how it must end.
 struct Case {
@@ -44,7 +61,10 @@ struct Case {
   // Which writes to standard output strace makes fail with EIO, in its own "when" form: "N" fails
   // the Nth, and "N+" that and every later one.
   std::string failingWrites = "";
-  std::string out = "";  // all of standard output, or "" where the test cannot read it
+  // The same for the reads of standard input.
+  std::string failingReads = "";
+  // All of standard output; none where the test cannot read it, as from /dev/full.
+  std::optional<std::string> out = std::nullopt;
   std::string err = "";
   int status = 0;  // the exit status, or 128 plus the number of the signal that ended it
 
@@ -54,7 +74,8 @@ struct Case {
 // Runs `command` to its end as `row` says, and returns what it wrote and how it ended.
 Outcome run(const std::vector<std::string>& command, const Case& row);
 
-// Runs `command` as `row` says, and expects exactly the row's output, error and status.
+// Runs `command` as `row` says, and expects exactly the row's output, error and status. A row
+// whose output the test can read must give it, and one whose output it cannot read must not.
 void expectRun(const std::vector<std::string>& command, const Case& row);
 
 }  // namespace testsupport
