@@ -99,7 +99,7 @@ int FailureReport::Output::sync() { return writeOut() ? 0 : -1; }
 bool FailureReport::Output::writeOut() {
   // Once a write has failed, what follows is dropped, so the cause kept is the first one's, and
   // the input ends, since the user can no longer see what the program asks.
-  if (report_.writeError_ == 0) {
+  if (report_.writeError_ == 0 && pptr() > pbase()) {
     report_.writeError_ = writeAll(pbase(), pptr());
     if (report_.writeError_ != 0) report_.input_.stop();
   }
