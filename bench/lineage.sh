@@ -3,6 +3,7 @@
 # same system calls and no streams. It reports first what does not depend on the machine: the
 # instructions of one answered pass (cachegrind) and the system calls of one pass (strace). Then
 # peak memory, and last the ratio of their wall times (hyperfine), which depends on the machine.
+# It ends by holding lineage to its targets, and exits 1 if it misses one.
 # Usage: bench/lineage.sh [path to lineage], from any directory.
 set -euo pipefail
 SECONDS=0
@@ -27,6 +28,12 @@ trap 'rm -rf "$work"' EXIT
 floor=$work/floor
 progress "building the floor from bench/floor.c"
 cc -O2 -o "$floor" "$here/floor.c"
+
+# lineage's targets: instructions per answered pass, writes per answered pass, and the growth of
+# peak memory from no passes to 10^6, in KiB, that still counts as flat.
+maxInstructions=1300
+writesPerPass=2
+flatKiB=64
 
 # Each input's answered passes cycle through 1 (Child1), 2 (Child2), 7 and x (both "Wrong
 # choice!"), then -1 ends it; with no passes the program exits at once, which gives the cost of
@@ -66,6 +73,8 @@ awk -v n=$passes -v lb="$lineageBase" -v lr="$lineageRun" -v fb="$floorBase" -v 
     printf "  lineage  %8.1f   (%.0f in all, %.0f exiting at once)\n", l, lr, lb
     printf "  floor    %8.1f   (%.0f in all, %.0f exiting at once)\n", f, fr, fb
     printf "  lineage ÷ floor: %.1f\n", l / f }'
+lineagePerPass=$(awk -v n=$passes -v lb="$lineageBase" -v lr="$lineageRun" \
+  'BEGIN { printf "%.1f", (lr - lb) / n }')
 
 # Prints the writes, the reads of standard input and all the system calls of one run of program $1
 # on the input of $2 passes.
@@ -92,6 +101,10 @@ echo "System calls per answered pass, over $passes passes (strace, less a run th
 printf '  %-8s %8s %12s %10s\n' '' writes 'stdin reads' 'all calls'
 callsRow lineage "$program"
 callsRow floor "$floor"
+read -r lineageWrites0 lineageReads0 _ <<<"$(calls "$program" 0)"
+read -r lineageWrites lineageReads _ <<<"$(calls "$program" $passes)"
+callPasses=$passes
+inputBytes=$(wc -c <"$work/input-$passes")
 
 # Prints the peak resident memory of program $2, named $1, with no passes and with 10^6.
 memoryRow() {
@@ -106,6 +119,8 @@ echo "Peak resident memory, KiB (GNU time):"
 printf '  %-8s %13s %16s\n' '' 'exits at once' '1000000 passes'
 memoryRow lineage "$program"
 memoryRow floor "$floor"
+lineageMemory0=$(/usr/bin/time -f %M "$program" <"$work/input-0" 2>&1 >/dev/null)
+lineageMemory=$(/usr/bin/time -f %M "$program" <"$work/input-1000000" 2>&1 >/dev/null)
 
 # hyperfine 1.15 gives a command run without a shell (-N) /dev/null as standard input, so the
 # input is redirected by the shell, and hyperfine takes the shell's own start-up out. That is
@@ -136,5 +151,23 @@ if [[ -s $work/warnings ]]; then
   echo "hyperfine warned:"
   sort -u "$work/warnings" | grep -v '^ *$'
 fi
+
+# Says whether lineage meets target $1, described by $2, and counts the misses.
+missed=0
+target() {
+  if (($1)); then echo "  met:    $2"; else echo "  MISSED: $2"; missed=$((missed + 1)); fi
+}
+echo
+echo "lineage's targets:"
+target "$(awk -v v="$lineagePerPass" -v m=$maxInstructions 'BEGIN { print (v <= m) }')" \
+  "at most $maxInstructions instructions per answered pass ($lineagePerPass)"
+target "lineageWrites - lineageWrites0 == writesPerPass * callPasses" \
+  "exactly $writesPerPass writes per answered pass ($((lineageWrites - lineageWrites0)) over $callPasses)"
+target "lineageReads <= (inputBytes + 4095) / 4096 + 1" \
+  "at most one read per 4 KiB of input, and one that meets its end ($lineageReads for $inputBytes bytes)"
+target "lineageMemory <= lineageMemory0 + flatKiB" \
+  "flat peak memory: at most $flatKiB KiB more after 10^6 passes ($lineageMemory0, then $lineageMemory KiB)"
+
 echo
 echo "The whole run took ${SECONDS} s."
+((missed == 0))
