@@ -10,7 +10,8 @@ std::vector<std::string> underMemcheck(const std::string& program) {
   return {std::string(kValgrind.path), "--quiet", "--error-exitcode=99", "--leak-check=full",
           "--show-leak-kinds=all", "--errors-for-leak-kinds=all",
           // Leaves a test-only program's own allocation functions in force.
-          "--soname-synonyms=somalloc=nouserintercepts", program};
+          "--soname-synonyms=somalloc=nouserintercepts",
+          std::string("--suppressions=") + MEMCHECK_SUPPRESSIONS, program};
 }
 
 std::vector<std::string> ignoringSigpipe(const std::string& program) {

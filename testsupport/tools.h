@@ -21,7 +21,7 @@ extern const Tool kValgrind;
 extern const Tool kFailingMalloc;
 
 // A command that runs the program under memcheck, which makes it exit with 99 on any memory error
-// and on any block left allocated at exit.
+// and on any block left allocated at exit, but for those that a C++ runtime keeps by design.
 std::vector<std::string> underMemcheck(const std::string& program);
 
 // A command that runs the program from a shell that ignores SIGPIPE, which the program inherits, so
