@@ -32,7 +32,7 @@ using Lines = std::vector<std::string>;
 static_assert(sizeof(Base) == sizeof(void*) && sizeof(Mama) == sizeof(void*) &&
                   sizeof(Child) == sizeof(void*) && sizeof(GrandChild) == sizeof(void*),
               "an object with no data of its own holds only its pointer to its class's table");
-static_assert(sizeof(Derived) == sizeof(void*) + sizeof(std::unique_ptr<char[]>));
+static_assert(sizeof(Derived) == sizeof(void*) + sizeof(char*));
 static_assert(std::is_destructible_v<Base> && std::has_virtual_destructor_v<Base>,
               "Base's destructor is public and virtual");
 static_assert(!std::is_destructible_v<Mama> && !std::has_virtual_destructor_v<Mama>,
