@@ -177,6 +177,11 @@ Lines shownForThisCompiler(const Lines& shown) {
 
 TEST(Page, LinksHold) { page::expectLinksHold(DISPATCH_PAGE); }
 
+TEST(Experiments, AreMadeAsThePageSays) {
+  EXPECT_EQ(std::string_view(EDITS_MISSED), "")
+      << "configure could not make these variants as the page says; its warnings say why";
+}
+
 // The offsets in bytes of the entries of a table of the page that name `entry`, in order.
 std::vector<int> offsetsOf(const Lines& table, std::string_view entry) {
   static const std::regex kEntry(R"((\d+) +\(int \(\*\)\(\.\.\.\)\)(.*))");
@@ -194,6 +199,38 @@ std::vector<int> offsetsOf(const Lines& table, std::string_view entry) {
 // The table's address point, where an object's hidden pointer points: past the offset to the
 // object's start and the type information.
 constexpr int kAddressPoint = 2 * sizeof(void*);
+
+// The functions in the slots of a table of the page, by their offsets in bytes.
+std::map<int, std::string> functionsOf(const Lines& table) {
+  static const std::regex kEntry(R"((\d+) +\(int \(\*\)\(\.\.\.\)\)(.*))");
+  std::map<int, std::string> functions;
+  for (const std::string& line : table) {
+    std::smatch match;
+    if (std::regex_match(line, match, kEntry) && std::stoi(match[1]) >= kAddressPoint) {
+      functions[std::stoi(match[1])] = match[2];
+    }
+  }
+  return functions;
+}
+
+// In every build, and so also where the class dump cannot be checked, the tables of the page must
+// agree with each other and with the table that gdb shows.
+TEST(Page, ShowsTheSameSlotsInBasesAndDerivedsTablesAndInGdb) {
+  static const std::regex kGdbSlot(R"(\[(\d+)\]: 0x\.\.\. <(\w+::~?\w+)\(\)>)");
+  const std::map<int, std::string> derived = functionsOf(block("vtable Derived"));
+  std::map<int, std::string> base = functionsOf(block("vtable Base"));
+  for (auto& [offset, function] : base)
+    function = std::regex_replace(function, std::regex("Base"), "Derived");
+  EXPECT_EQ(base, derived);
+  std::map<int, std::string> inGdb;
+  for (const std::string& line : block("gdb")) {
+    std::smatch match;
+    if (std::regex_match(line, match, kGdbSlot)) {
+      inGdb[kAddressPoint + std::stoi(match[1]) * static_cast<int>(sizeof(void*))] = match[2];
+    }
+  }
+  EXPECT_EQ(inGdb, derived);
+}
 
 TEST(ClassDump, ShowsTheTablesOfTeardownsClasses) {
   SKIP_WITHOUT(kGpp);
