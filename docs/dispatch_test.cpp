@@ -379,7 +379,7 @@ TEST(MachineCode, CallsAFinalClasssFunctionDirectly) {
   std::ofstream(source) << joined(block("snippet known_class"));
   page::expectExcerpt(block("assembly known_class"),
                       asShownMachineCode(outputOf(
-                          "known_class", {{"g++ ", COMPILER " "}, {"known_class.cpp", source}})));
+                          "known_class", {{"g++ ", COMPILER " "}, {"/tmp/known_class.cpp", source}})));
   std::filesystem::remove(source);
 }
 
