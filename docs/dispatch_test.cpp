@@ -377,9 +377,10 @@ TEST(MachineCode, CallsAFinalClasssFunctionDirectly) {
   SKIP_WITHOUT(kCxxfilt);
   const std::string source = testing::TempDir() + "known_class.cpp";
   std::ofstream(source) << joined(block("snippet known_class"));
-  page::expectExcerpt(block("assembly known_class"),
-                      asShownMachineCode(outputOf(
-                          "known_class", {{"g++ ", COMPILER " "}, {"/tmp/known_class.cpp", source}})));
+  page::expectExcerpt(
+      block("assembly known_class"),
+      asShownMachineCode(
+          outputOf("known_class", {{"g++ ", COMPILER " "}, {"/tmp/known_class.cpp", source}})));
   std::filesystem::remove(source);
 }
 
