@@ -1,14 +1,13 @@
-// Keeps docs/dispatch.md true: each of its checked blocks, the fenced block right after a line
-// "<!-- checked: KEY -->", is compared with what the real compiler, programs and tools print.
+// Keeps docs/dispatch.md true: each of its checked blocks is compared with what the real compiler,
+// programs and tools print, and the programs' machine code is checked to call through the tables.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
-#include <memory>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -19,20 +18,23 @@
 
 #include "base.h"
 #include "mama.h"
+#include "page.h"
 #include "run.h"
 #include "tools.h"
 #include "transcripts.h"
 
 namespace {
 
+using page::joined;
+using page::Lines;
+using page::linesOf;
 using testsupport::Outcome;
-using Lines = std::vector<std::string>;
 
 // What the page says of the objects' sizes and of each destructor.
 static_assert(sizeof(Base) == sizeof(void*) && sizeof(Mama) == sizeof(void*) &&
                   sizeof(Child) == sizeof(void*) && sizeof(GrandChild) == sizeof(void*),
               "an object with no data of its own holds only its pointer to its class's table");
-static_assert(sizeof(Derived) == sizeof(void*) + sizeof(std::unique_ptr<char[]>));
+static_assert(sizeof(Derived) == sizeof(void*) + sizeof(char*));
 static_assert(std::is_destructible_v<Base> && std::has_virtual_destructor_v<Base>,
               "Base's destructor is public and virtual");
 static_assert(!std::is_destructible_v<Mama> && !std::has_virtual_destructor_v<Mama>,
@@ -56,62 +58,82 @@ constexpr testsupport::Tool kShownCompiler{
     kCompiler.empty() ? "" : COMPILER,
     "the page shows what g++ and clang++ say, and this build's compiler is " COMPILER_ID};
 
-// The compiler, for the test of the tables that it lays out.
-constexpr testsupport::Tool kClassDumper{
+// g++, for the tests of what only g++ makes: its class dump and its machine code.
+constexpr testsupport::Tool kGpp{
     kCompiler == "g++" ? COMPILER : "",
-    "the tables are g++'s class dump, and this build's compiler is " COMPILER_ID};
+    "the page shows what g++ makes, and this build's compiler is " COMPILER_ID};
+
+// The tools that the page runs on the programs.
+constexpr testsupport::Tool kGdb{GDB_PROGRAM, GDB_MISSING};
+constexpr testsupport::Tool kNm{NM_PROGRAM, NM_MISSING};
+constexpr testsupport::Tool kObjdump{OBJDUMP_PROGRAM, OBJDUMP_MISSING};
+constexpr testsupport::Tool kCxxfilt{CXXFILT_PROGRAM, CXXFILT_MISSING};
 
 // teardown without a virtual destructor, built with AddressSanitizer.
 constexpr testsupport::Tool kAsanVariant{WITHOUT_VIRTUAL_ASAN_PROGRAM,
                                          WITHOUT_VIRTUAL_ASAN_MISSING};
 
-std::string contentsOf(const std::string& path) {
-  std::ifstream file(path);
-  if (!file) throw std::runtime_error("cannot read " + path);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
+// Skips a test of the machine code that the page shows unless this build is optimised as the
+// default build is.
+#define SKIP_UNLESS_LIKE_DEFAULT() \
+  if (!std::string_view(UNLIKE_DEFAULT).empty()) GTEST_SKIP() << UNLIKE_DEFAULT
 
-Lines linesOf(const std::string& text) {
-  Lines lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
-}
-
-// The page's checked blocks, by key.
-std::map<std::string, Lines, std::less<>> checkedBlocks() {
-  constexpr std::string_view kOpen = "<!-- checked: ";
-  constexpr std::string_view kClose = " -->";
-  std::map<std::string, Lines, std::less<>> blocks;
-  const Lines page = linesOf(contentsOf(DISPATCH_PAGE));
-  for (auto line = page.begin(); line != page.end(); ++line) {
-    if (!line->starts_with(kOpen) || !line->ends_with(kClose)) continue;
-    const std::string key = line->substr(kOpen.size(), line->size() - kOpen.size() - kClose.size());
-    if (std::next(line) == page.end() || !std::next(line)->starts_with("```")) {
-      throw std::runtime_error("no fenced block follows " + *line);
-    }
-    const auto first = std::next(line, 2);
-    line = std::find(first, page.end(), "```");
-    if (line == page.end()) throw std::runtime_error("the block of " + key + " does not end");
-    if (!blocks.emplace(key, Lines(first, line)).second) {
-      throw std::runtime_error("two blocks are checked as " + key);
-    }
-  }
-  return blocks;
+const page::CheckedBlocks& blocks() {
+  static const page::CheckedBlocks checked(DISPATCH_PAGE);
+  return checked;
 }
 
 // The page's block that is checked as `key`.
-const Lines& block(const std::string& key) {
-  static const std::map<std::string, Lines, std::less<>> blocks = checkedBlocks();
-  const auto found = blocks.find(key);
-  if (found == blocks.end()) throw std::runtime_error("no block of the page is checked as " + key);
-  return found->second;
+const Lines& block(const std::string& key) { return blocks()[key]; }
+
+// One of the experiments that the tests build from copies of a program's sources.
+std::string variant(const std::string& name) { return VARIANTS_DIR "/" + name; }
+
+// `lines` with each match of `pattern` replaced by `with`.
+Lines masked(Lines lines, const std::regex& pattern, const std::string& with) {
+  for (std::string& line : lines) line = std::regex_replace(line, pattern, with);
+  return lines;
 }
 
-std::string joined(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text.append(line).append("\n");
-  return text;
+// A tool's report as the page shows it: without the process number that starts a line, as
+// "==1234==", and with each address shown as 0x....
+Lines asShown(const std::string& report) {
+  static const std::regex kProcessNumber("^==[0-9]+== ?");
+  static const std::regex kAddress("0x[0-9a-f]+");
+  return masked(masked(linesOf(report), kProcessNumber, ""), kAddress, "0x...");
+}
+
+// Machine code as the page shows it: each line without the address at its start, each run of
+// blanks made one, and each address that a call or a jump names shown as "...".
+Lines asShownMachineCode(const std::string& listing) {
+  static const std::regex kLineAddress(R"(^\s*[0-9a-f]+:\s*)");
+  static const std::regex kBlanks(R"(\s+)");
+  static const std::regex kTargetAddress(R"(\b[0-9a-f]+ <)");
+  Lines lines;
+  for (std::string line : linesOf(listing)) {
+    line = std::regex_replace(line, kLineAddress, "");
+    line = std::regex_replace(line, kBlanks, " ");
+    line = std::regex_replace(line, kTargetAddress, "... <");
+    if (line.starts_with(' ')) line.erase(0, 1);
+    if (line.ends_with(' ')) line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The page's command that is checked as `key`, run as the page shows it, with each of
+// `replacements` made in its text; expects it to succeed, and returns what it printed.
+std::string outputOf(const std::string& key,
+                     const std::vector<std::pair<std::string, std::string>>& replacements = {}) {
+  std::string command = joined(block("command " + key));
+  for (const auto& [from, to] : replacements) {
+    const std::size_t at = command.find(from);
+    if (at == std::string::npos) throw std::runtime_error("the command shows no " + from);
+    command.replace(at, from.size(), to);
+  }
+  const Outcome outcome = page::runAsShown(command);
+  EXPECT_EQ(outcome.status, 0) << command << outcome.out;
+  return outcome.out;
 }
 
 // Compiles `source`, given on standard input, with the real headers on the include path, in the C
@@ -153,34 +175,213 @@ Lines shownForThisCompiler(const Lines& shown) {
   return lines;
 }
 
-TEST(Page, LinksToFilesThatExist) {
-  static const std::regex kLink(R"(\]\(([^)#:]+)\))");
-  const std::string page = contentsOf(DISPATCH_PAGE);
-  const std::filesystem::path folder = std::filesystem::path(DISPATCH_PAGE).parent_path();
-  int links = 0;
-  for (auto link = std::sregex_iterator(page.begin(), page.end(), kLink);
-       link != std::sregex_iterator(); ++link) {
-    ++links;
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder / (*link)[1].str())) << (*link)[1];
-  }
-  EXPECT_GT(links, 0);
+TEST(Page, LinksHold) { page::expectLinksHold(DISPATCH_PAGE); }
+
+TEST(Experiments, AreMadeAsThePageSays) {
+  EXPECT_EQ(std::string_view(EDITS_MISSED), "")
+      << "configure could not make these variants as the page says; its warnings say why";
 }
 
-// The lines of g++'s class dump that give the table of `name`, up to the blank line after them.
-Lines tableOf(const Lines& dump, const char* name) {
-  const auto first = std::find(dump.begin(), dump.end(), std::string("Vtable for ") + name);
-  return {first, std::find(first, dump.end(), "")};
+// The offsets in bytes of the entries of a table of the page that name `entry`, in order.
+std::vector<int> offsetsOf(const Lines& table, std::string_view entry) {
+  static const std::regex kEntry(R"((\d+) +\(int \(\*\)\(\.\.\.\)\)(.*))");
+  std::vector<int> offsets;
+  for (const std::string& line : table) {
+    std::smatch match;
+    if (std::regex_match(line, match, kEntry) && match[2].str() == entry) {
+      offsets.push_back(std::stoi(match[1]));
+    }
+  }
+  if (offsets.empty()) throw std::runtime_error("the table has no entry " + std::string(entry));
+  return offsets;
 }
 
-TEST(ClassDump, HoldsEachTableThatThePageShows) {
-  SKIP_WITHOUT(kClassDumper);
-  const Outcome dump = compile("#include \"base.h\"\n#include \"mama.h\"\n",
-                               {"-fsyntax-only", "-fdump-lang-class=/dev/stdout"});
-  ASSERT_EQ(dump.status, 0) << dump.err;
-  const Lines lines = linesOf(dump.out);
-  for (const char* name : {"Base", "Derived", "Mama", "Child", "GrandChild"}) {
-    EXPECT_EQ(joined(tableOf(lines, name)), joined(block(std::string("vtable ") + name)));
+// The table's address point, where an object's hidden pointer points: past the offset to the
+// object's start and the type information.
+constexpr int kAddressPoint = 2 * sizeof(void*);
+
+// The functions in the slots of a table of the page, by their offsets in bytes.
+std::map<int, std::string> functionsOf(const Lines& table) {
+  static const std::regex kEntry(R"((\d+) +\(int \(\*\)\(\.\.\.\)\)(.*))");
+  std::map<int, std::string> functions;
+  for (const std::string& line : table) {
+    std::smatch match;
+    if (std::regex_match(line, match, kEntry) && std::stoi(match[1]) >= kAddressPoint) {
+      functions[std::stoi(match[1])] = match[2];
+    }
   }
+  return functions;
+}
+
+// In every build, and so also where the class dump cannot be checked, the tables of the page must
+// agree with each other and with the table that gdb shows.
+TEST(Page, ShowsTheSameSlotsInBasesAndDerivedsTablesAndInGdb) {
+  static const std::regex kGdbSlot(R"(\[(\d+)\]: 0x\.\.\. <(\w+::~?\w+)\(\)>)");
+  const std::map<int, std::string> derived = functionsOf(block("vtable Derived"));
+  std::map<int, std::string> base = functionsOf(block("vtable Base"));
+  for (auto& [offset, function] : base)
+    function = std::regex_replace(function, std::regex("Base"), "Derived");
+  EXPECT_EQ(base, derived);
+  std::map<int, std::string> inGdb;
+  for (const std::string& line : block("gdb")) {
+    std::smatch match;
+    if (std::regex_match(line, match, kGdbSlot)) {
+      inGdb[kAddressPoint + std::stoi(match[1]) * static_cast<int>(sizeof(void*))] = match[2];
+    }
+  }
+  EXPECT_EQ(inGdb, derived);
+}
+
+TEST(ClassDump, ShowsTheTablesOfTeardownsClasses) {
+  SKIP_WITHOUT(kGpp);
+  EXPECT_EQ(outputOf("tables of teardown", {{"g++ ", COMPILER " "}}),
+            joined(block("vtable Base")) + "--\n" + joined(block("vtable Derived")));
+}
+
+TEST(ClassDump, ShowsTheTablesOfLineagesClasses) {
+  SKIP_WITHOUT(kGpp);
+  EXPECT_EQ(outputOf("tables of lineage", {{"g++ ", COMPILER " "}}),
+            joined(block("vtable Mama")) + "--\n" + joined(block("vtable Child")) + "--\n" +
+                joined(block("vtable GrandChild")));
+}
+
+TEST(Picture, ShowsTheSlotsOfDerivedsTableAndWhereTheHiddenPointerPoints) {
+  static const std::regex kSlot(R"lit(slot(\d+)\["(\d+): (.*)"\])lit");
+  static const std::regex kPointsTo(R"lit(vptr -- "points to (\d+)" --> slot(\d+))lit");
+  const Lines& table = block("vtable Derived");
+  int functionSlots = 0;
+  int pointedTo = -1;
+  for (const std::string& line : block("picture Derived")) {
+    std::smatch match;
+    if (std::regex_search(line, match, kSlot) && std::stoi(match[2]) >= kAddressPoint) {
+      ++functionSlots;
+      EXPECT_EQ(match[1], match[2]) << line;
+      const std::vector<int> offsets = offsetsOf(table, match[3].str());
+      EXPECT_NE(std::find(offsets.begin(), offsets.end(), std::stoi(match[2])), offsets.end())
+          << line;
+    } else if (std::regex_search(line, match, kPointsTo)) {
+      pointedTo = std::stoi(match[1]);
+      EXPECT_EQ(match[1], match[2]) << line;
+    }
+  }
+  EXPECT_EQ(functionSlots, 3);
+  EXPECT_EQ(pointedTo, kAddressPoint);
+  EXPECT_NE(joined(block("gdb")).find("<vtable for Derived+" + std::to_string(pointedTo) + ">"),
+            std::string::npos);
+}
+
+TEST(Cxxfilt, ReadsTheMangledNamesBack) {
+  SKIP_WITHOUT(kCxxfilt);
+  EXPECT_EQ(outputOf("c++filt"), joined(block("c++filt")));
+  EXPECT_EQ(outputOf("c++filt destructors"), joined(block("c++filt destructors")));
+}
+
+TEST(Gdb, ShowsTheHiddenPointerOfALiveDerivedAndTheTableItPointsTo) {
+  SKIP_WITHOUT(kGdb);
+  Lines shown = block("gdb");
+  if (kCompiler == "clang++") {
+    shown = masked(shown, std::regex(R"(_vptr\.Base)"), "_vptr$$Base");
+  }
+  page::expectExcerpt(shown, asShown(outputOf("gdb")));
+}
+
+TEST(Nm, ListsThreeDestructorsOfDerivedOfWhichTwoAreOneFunction) {
+  SKIP_WITHOUT(kNm);
+  static const std::regex kSymbol("([0-9a-f]+) T (_ZN7DerivedD[012]Ev)");
+  const std::string listed = outputOf("nm");
+  EXPECT_EQ(masked(linesOf(listed), std::regex("^[0-9a-f]+ "), "... "), block("nm"));
+  std::map<std::string, std::string> addresses;
+  for (const std::string& line : linesOf(listed)) {
+    std::smatch match;
+    if (std::regex_match(line, match, kSymbol)) addresses[match[2]] = match[1];
+  }
+  EXPECT_EQ(addresses["_ZN7DerivedD1Ev"], addresses["_ZN7DerivedD2Ev"]);
+  EXPECT_NE(addresses["_ZN7DerivedD0Ev"], addresses["_ZN7DerivedD1Ev"]);
+}
+
+// The instructions of a program's main, as the page shows machine code.
+Lines mainOf(const std::string& program) {
+  const Outcome listing = testsupport::run(
+      {std::string(kObjdump.path), "-d", "-C", "--no-show-raw-insn", program}, {.name = "Objdump"});
+  EXPECT_EQ(listing.status, 0) << listing.err;
+  const Lines lines = asShownMachineCode(listing.out);
+  const auto start = std::find(lines.begin(), lines.end(), "... <main>:");
+  if (start == lines.end()) throw std::runtime_error("objdump shows no main in " + program);
+  return {start, std::find(start, lines.end(), "")};
+}
+
+// How many calls of `code` go through the table, to the entry at `slot` bytes of the dump.
+long callsThroughSlot(const Lines& code, int slot) {
+  std::ostringstream displacement;
+  if (slot != kAddressPoint) displacement << "0x" << std::hex << slot - kAddressPoint;
+  const std::regex call(R"(call \*)" + displacement.str() + R"(\(%[a-z0-9]+\))");
+  return std::count_if(code.begin(), code.end(),
+                       [&](const std::string& line) { return std::regex_match(line, call); });
+}
+
+// The lines of `code` that call or jump to one of `functions` directly, by its address.
+Lines directCallsTo(const Lines& code, const std::vector<std::string>& functions) {
+  Lines calls;
+  for (const std::string& line : code) {
+    for (const std::string& function : functions) {
+      if (line == "call ... <" + function + ">" || line == "jmp ... <" + function + ">") {
+        calls.push_back(line);
+      }
+    }
+  }
+  return calls;
+}
+
+TEST(MachineCode, TeardownCallsDoSomethingAndTheDeletingDestructorThroughTheTable) {
+  SKIP_WITHOUT(kObjdump);
+  SKIP_UNLESS_LIKE_DEFAULT();
+  const Lines code = mainOf(TEARDOWN_PROGRAM);
+  const Lines& table = block("vtable Base");
+  EXPECT_EQ(callsThroughSlot(code, offsetsOf(table, "Base::doSomething").at(0)), 1) << joined(code);
+  EXPECT_EQ(callsThroughSlot(code, offsetsOf(table, "Base::~Base").at(1)), 1) << joined(code);
+  EXPECT_EQ(directCallsTo(code, {"Base::doSomething()", "Derived::doSomething()", "Base::~Base()",
+                                 "Derived::~Derived()"}),
+            Lines())
+      << joined(code);
+}
+
+TEST(MachineCode, LineageCallsShowThroughTheTableOnlyAndOnce) {
+  SKIP_WITHOUT(kObjdump);
+  SKIP_UNLESS_LIKE_DEFAULT();
+  const Lines code = mainOf(LINEAGE_PROGRAM);
+  EXPECT_EQ(callsThroughSlot(code, offsetsOf(block("vtable Child"), "Child::show").at(0)), 1)
+      << joined(code);
+  EXPECT_EQ(directCallsTo(code, {"Child::show()", "GrandChild::show()"}), Lines()) << joined(code);
+}
+
+TEST(MachineCode, GppCallsShowDirectlyWhereMainSeesTheObjectsBuilt) {
+  SKIP_WITHOUT(kObjdump);
+  SKIP_WITHOUT(kGpp);
+  SKIP_UNLESS_LIKE_DEFAULT();
+  const Lines code = mainOf(variant("lineage_with_inline_constructors"));
+  EXPECT_EQ(directCallsTo(code, {"Child::show()", "GrandChild::show()"}).size(), 2) << joined(code);
+  EXPECT_EQ(callsThroughSlot(code, offsetsOf(block("vtable Child"), "Child::show").at(0)), 0)
+      << joined(code);
+}
+
+TEST(MachineCode, IsWhatThePageShowsOfEachMain) {
+  SKIP_WITHOUT(kObjdump);
+  SKIP_WITHOUT(kGpp);
+  SKIP_UNLESS_LIKE_DEFAULT();
+  page::expectExcerpt(block("objdump teardown"), asShownMachineCode(outputOf("objdump teardown")));
+  page::expectExcerpt(block("objdump lineage"), asShownMachineCode(outputOf("objdump lineage")));
+}
+
+TEST(MachineCode, CallsAFinalClasssFunctionDirectly) {
+  SKIP_WITHOUT(kGpp);
+  SKIP_WITHOUT(kCxxfilt);
+  const std::string source = testing::TempDir() + "known_class.cpp";
+  std::ofstream(source) << joined(block("snippet known_class"));
+  page::expectExcerpt(
+      block("assembly known_class"),
+      asShownMachineCode(
+          outputOf("known_class", {{"g++ ", COMPILER " "}, {"/tmp/known_class.cpp", source}})));
+  std::filesystem::remove(source);
 }
 
 // A snippet of the page, which its mistake stops from compiling cleanly.
@@ -220,16 +421,23 @@ TEST_P(Snippets, CompileWithoutAWarningOnceCorrected) {
 INSTANTIATE_TEST_SUITE_P(
     Keywords, Snippets,
     testing::Values(Snippet{"new_mama", false, "new Mama", "new Child"},
-                    Snippet{"delete_through_mama", false, "delete mama;",
-                            "delete static_cast<GrandChild*>(mama);"},
+                    Snippet{"delete_through_mama", false,
+                            "void release(Mama* mama) { delete mama; }",
+                            "void release(GrandChild* grandChild) { delete grandChild; }"},
                     Snippet{"override_mismatch", false, "show() const override", "show() override"},
                     Snippet{"derive_from_grandchild", false, "public GrandChild", "public Child"},
                     Snippet{"delete_through_child", true, "Child* child", "GrandChild* child"}),
     testing::PrintToStringParamName());
 
+TEST(WithoutVirtual, DoSomethingRunsBasesVersionOnADerived) {
+  testsupport::expectTranscriptsMatch(
+      DISPATCH_PAGE, "./build/test/docs/teardown_without_virtual_doSomething",
+      variant("teardown_without_virtual_doSomething"), "Give 1 for derived; else Base: ");
+}
+
 TEST(WithoutVirtual, LeavesTheOverrideOfDerivedsDestructorNothingToOverride) {
   SKIP_WITHOUT(kShownCompiler);
-  std::string header = contentsOf(TEARDOWN_INCLUDE_DIR "/base.h");
+  std::string header = page::contentsOf(TEARDOWN_INCLUDE_DIR "/base.h");
   const std::string_view declaration = "virtual ~Base();";
   const std::size_t at = header.find(declaration);
   ASSERT_NE(at, std::string::npos) << "base.h declares no " << declaration;
@@ -244,57 +452,48 @@ TEST(WithoutVirtual, LeavesTheOverrideOfDerivedsDestructorNothingToOverride) {
 
 TEST(WithoutVirtual, WritesNoLineOfDerivedsDestructor) {
   testsupport::expectTranscriptsMatch(DISPATCH_PAGE, "./build/test/docs/teardown_without_virtual",
-                                      WITHOUT_VIRTUAL_PROGRAM, "Give 1 for derived; else Base: ");
-}
-
-// Whether a line of an excerpt shows a line of a report: in full, or up to its " ..." when it
-// leaves out the end of the line.
-bool shows(std::string_view reported, std::string_view excerpted) {
-  if (excerpted.ends_with(" ...")) {
-    return reported.starts_with(excerpted.substr(0, excerpted.size() - 3));
-  }
-  return reported == excerpted;
-}
-
-// Expects a tool's report to hold an excerpt of it: runs of lines that follow each other in the
-// report, in order, with a line "..." between two runs for the lines left out. The process number
-// that starts each line of the report, as "==1234==", is left out of the excerpt.
-void expectExcerpt(const Lines& excerpt, const std::string& report) {
-  static const std::regex kProcessNumber("^==[0-9]+== ?");
-  Lines reported;
-  for (const std::string& line : linesOf(report)) {
-    reported.push_back(std::regex_replace(line, kProcessNumber, ""));
-  }
-  ASSERT_FALSE(excerpt.empty());
-  auto from = reported.begin();
-  for (auto part = excerpt.begin();; ++part) {
-    const auto partEnd = std::find(part, excerpt.end(), "...");
-    if (part != partEnd) {
-      const auto found = std::search(from, reported.end(), part, partEnd, shows);
-      ASSERT_NE(found, reported.end())
-          << "the report does not hold, after the lines found before:\n"
-          << joined(Lines(part, partEnd)) << "The report:\n"
-          << report;
-      from = found + (partEnd - part);
-    }
-    if (partEnd == excerpt.end()) return;
-    part = partEnd;
-  }
+                                      variant("teardown_without_virtual"),
+                                      "Give 1 for derived; else Base: ");
 }
 
 TEST(WithoutVirtual, LosesTheBufferUnderMemcheck) {
   SKIP_WITHOUT(testsupport::kValgrind);
-  const Outcome outcome = testsupport::run(
-      {std::string(testsupport::kValgrind.path), "--leak-check=full", WITHOUT_VIRTUAL_PROGRAM},
-      {.name = "Memcheck", .input = "1\n"});
-  expectExcerpt(block("memcheck"), outcome.err);
+  const Outcome outcome =
+      testsupport::run({std::string(testsupport::kValgrind.path), "--leak-check=full",
+                        variant("teardown_without_virtual")},
+                       {.name = "Memcheck", .input = "1\n"});
+  page::expectExcerpt(block("memcheck"), asShown(outcome.err));
 }
 
-TEST(WithoutVirtual, DeletesTheWrongTypeUnderAddressSanitizer) {
+TEST(WithoutVirtual, DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines) {
   SKIP_WITHOUT(kAsanVariant);
+  // Standard output is a pipe, where the lines would wait in the buffer.
   const Outcome outcome = testsupport::run({std::string(kAsanVariant.path)},
                                            {.name = "AddressSanitizer", .input = "1\n"});
-  expectExcerpt(block("address sanitizer"), outcome.err);
+  EXPECT_EQ(outcome.out, joined(block("address sanitizer output")));
+  page::expectExcerpt(block("address sanitizer"), asShown(outcome.err));
+  EXPECT_NE(outcome.status, 0);
+}
+
+TEST(WhileBuilt, AVirtualCallInBasesConstructorReachesBasesVersion) {
+  testsupport::expectTranscriptsMatch(
+      DISPATCH_PAGE, "./build/test/docs/teardown_calling_from_constructor",
+      variant("teardown_calling_from_constructor"), "Give 1 for derived; else Base: ");
+}
+
+TEST(WhileBuilt, APureVirtualCallEndsTheProgramWithTheRuntimesMessage) {
+  const std::string prompt = "Give 1 (child1), 2(child2), -1(to exit): ";
+  const Outcome outcome = testsupport::run({variant("lineage_showing_from_constructor")},
+                                           {.name = "PureVirtualCall", .input = "1\n"});
+  EXPECT_EQ(outcome.out, prompt);
+  EXPECT_EQ(outcome.out + outcome.err, joined(block("pure virtual call")));
+  EXPECT_EQ(outcome.status, 128 + 6) << "SIGABRT";
+}
+
+TEST(Release, RunsTheDestructorsOfTheObjectsOwnClass) {
+  testsupport::expectTranscriptsMatch(DISPATCH_PAGE, "./build/test/docs/lineage_with_destructors",
+                                      variant("lineage_with_destructors"),
+                                      "Give 1 (child1), 2(child2), -1(to exit): ");
 }
 
 }  // namespace

@@ -2,37 +2,11 @@
 // the user enters -1.
 
 #include <iostream>
-#include <memory>
 #include <new>
 
 #include "choice.h"
 #include "failure_report.h"
 #include "mama.h"
-
-namespace {
-
-// Releases an object through its own class, because Mama has no virtual destructor.
-struct ReleaseAsOwnClass {
-  template <class Kind>
-  void operator()(Kind* object) const {
-    // Child is polymorphic, not final and has no virtual destructor, so compilers warn about
-    // deleting through a Child pointer; here that pointer's class is the object's own.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdelete-non-virtual-dtor"
-    delete object;
-#pragma GCC diagnostic pop
-  }
-};
-
-// Builds a fresh object of class Kind, shows it through a Mama pointer and releases it.
-template <class Kind>
-void showNew() {
-  const std::unique_ptr<Kind, ReleaseAsOwnClass> object(new Kind);
-  Mama* const mama = object.get();
-  mama->show();
-}
-
-}  // namespace
 
 int main() {
   FailureReport failures("lineage");
@@ -44,13 +18,28 @@ int main() {
     while (std::cout) {
       std::cout << "Give 1 (child1), 2(child2), -1(to exit): ";
       if (!readChoice(std::cin, choice) || choice == -1) break;
+      // The new object is held twice: by a pointer of its own class, which releases it, and by
+      // the one Mama pointer, which is all that the call of show knows of it.
+      Child* child = nullptr;
+      GrandChild* grandChild = nullptr;
+      Mama* mama = nullptr;
       if (choice == 1) {
-        showNew<Child>();
+        child = new Child;
+        mama = child;
       } else if (choice == 2) {
-        showNew<GrandChild>();
+        grandChild = new GrandChild;
+        mama = grandChild;
       } else {
         std::cout << "Wrong choice!" << std::endl;
+        continue;
       }
+      // Dispatched: the table that the object points to decides which show runs.
+      mama->show();
+      // Mama's destructor is not virtual, so each object goes back through a pointer of its own
+      // class. Compilers warn about any delete through a Child pointer, which might hold a
+      // GrandChild; this one only ever holds a Child (see lineage/CMakeLists.txt).
+      delete child;
+      delete grandChild;
     }
   } catch (const std::bad_alloc&) {
     failures.noteOutOfMemory();

@@ -20,6 +20,10 @@ class Mama {
 // NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): no class of the family has one
 class Child : public Mama {
  public:
+  // Defined in mama.cpp, out of main's sight, so that main cannot tell which table a new object
+  // points to, and must read it for each call of show.
+  Child();
+
   // Writes "Child1".
   void show() override;
 };
@@ -29,6 +33,9 @@ class Child : public Mama {
 // NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): no class of the family has one
 class GrandChild final : public Child {
  public:
+  // Defined in mama.cpp, as Child's is.
+  GrandChild();
+
   // Writes "Child2".
   void show() override;
 };

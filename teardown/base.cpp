@@ -9,13 +9,10 @@ Base::~Base() { std::cout << "~Base() called \n"; }
 void Base::doSomething() { std::cout << "doing some BASE work\n"; }
 
 // The buffer's bytes are never read or written, so they are left uninitialised.
-Derived::Derived() : buffer(std::make_unique_for_overwrite<char[]>(kBufferBytes)) {
-  std::cout << "Derived() called \n";
-}
+Derived::Derived() : buffer(new char[kBufferBytes]) { std::cout << "Derived() called \n"; }
 
 Derived::~Derived() {
-  // The buffer goes back before this destructor's message, not after it with the other members.
-  buffer.reset();
+  delete[] buffer;
   std::cout << "~Derived() called \n";
 }
 

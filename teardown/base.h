@@ -2,7 +2,6 @@
 #define TEARDOWN_BASE_H
 
 #include <cstddef>
-#include <memory>
 
 // The root class; its destructor is virtual so that deleting through a Base
 // pointer also runs the destructor of the object's own class.
@@ -32,7 +31,8 @@ class Derived : public Base {
   void doSomething() override;
 
  private:
-  std::unique_ptr<char[]> buffer;
+  // Comes from new[] in the constructor and goes back with delete[] in the destructor.
+  char* buffer;
 };
 
 #endif  // TEARDOWN_BASE_H

@@ -1,21 +1,10 @@
 // Builds a Base or a Derived, as the user chooses, and uses and destroys it through a Base pointer.
 
 #include <iostream>
-#include <memory>
 #include <new>
 
 #include "base.h"
 #include "failure_report.h"
-
-namespace {
-
-// Builds the object that the user's number selects: a Derived for exactly 1, else a Base.
-std::unique_ptr<Base> newObjectFor(int choice) {
-  if (choice == 1) return std::make_unique<Derived>();
-  return std::make_unique<Base>();
-}
-
-}  // namespace
 
 int main() {
   FailureReport failures("teardown");
@@ -23,10 +12,18 @@ int main() {
   std::cout << "Give 1 for derived; else Base: ";
   std::cin >> choice;
   try {
-    std::unique_ptr<Base> object = newObjectFor(choice);
+    // The one pointer that the object is used and destroyed through, whichever class it is.
+    Base* object = nullptr;
+    if (choice == 1) {
+      object = new Derived;
+    } else {
+      object = new Base;
+    }
+    // Dispatched: the table that the object points to decides which doSomething runs.
     object->doSomething();
-    // Deleting through the Base pointer runs the destructor of the object's own class first.
-    object.reset();
+    // Dispatched too, because ~Base is virtual: the object's own destructor runs first, then its
+    // storage goes back.
+    delete object;
   } catch (const std::bad_alloc&) {
     failures.noteOutOfMemory();
   }
