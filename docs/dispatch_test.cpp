@@ -486,7 +486,12 @@ TEST(WhileBuilt, APureVirtualCallEndsTheProgramWithTheRuntimesMessage) {
   const Outcome outcome = testsupport::run({variant("lineage_showing_from_constructor")},
                                            {.name = "PureVirtualCall", .input = "1\n"});
   EXPECT_EQ(outcome.out, prompt);
-  EXPECT_EQ(outcome.out + outcome.err, joined(block("pure virtual call")));
+#ifdef _LIBCPP_VERSION
+  const char* const shown = "pure virtual call with libc++";
+#else
+  const char* const shown = "pure virtual call";
+#endif
+  EXPECT_EQ(outcome.out + outcome.err, joined(block(shown)));
   EXPECT_EQ(outcome.status, 128 + 6) << "SIGABRT";
 }
 
