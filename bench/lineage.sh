@@ -30,10 +30,11 @@ progress "building the floor from bench/floor.c"
 cc -O2 -o "$floor" "$here/floor.c"
 
 # lineage's targets: instructions per answered pass, writes per answered pass, and the growth of
-# peak memory from no passes to 10^6, in KiB, that still counts as flat.
+# peak memory from no passes to 10^6, in KiB, that still counts as flat. Peak memory varies by
+# some 100 KiB from run to run, while keeping as little as one byte a pass would add 1,000 KiB.
 maxInstructions=1300
 writesPerPass=2
-flatKiB=64
+flatKiB=512
 
 # Each input's answered passes cycle through 1 (Child1), 2 (Child2), 7 and x (both "Wrong
 # choice!"), then -1 ends it; with no passes the program exits at once, which gives the cost of
@@ -106,21 +107,17 @@ read -r lineageWrites lineageReads _ <<<"$(calls "$program" $passes)"
 callPasses=$passes
 inputBytes=$(wc -c <"$work/input-$passes")
 
-# Prints the peak resident memory of program $2, named $1, with no passes and with 10^6.
-memoryRow() {
-  printf '  %-8s %13d %16d\n' "$1" \
-    "$(/usr/bin/time -f %M "$2" <"$work/input-0" 2>&1 >/dev/null)" \
-    "$(/usr/bin/time -f %M "$2" <"$work/input-1000000" 2>&1 >/dev/null)"
-}
+# Prints the peak resident memory of program $1, in KiB, on the input of $2 passes.
+peakMemory() { /usr/bin/time -f %M "$1" <"$work/input-$2" 2>&1 >/dev/null; }
 
 progress "peak memory: lineage and the floor, at 0 and 1000000 passes"
 echo
 echo "Peak resident memory, KiB (GNU time):"
 printf '  %-8s %13s %16s\n' '' 'exits at once' '1000000 passes'
-memoryRow lineage "$program"
-memoryRow floor "$floor"
-lineageMemory0=$(/usr/bin/time -f %M "$program" <"$work/input-0" 2>&1 >/dev/null)
-lineageMemory=$(/usr/bin/time -f %M "$program" <"$work/input-1000000" 2>&1 >/dev/null)
+lineageMemory0=$(peakMemory "$program" 0)
+lineageMemory=$(peakMemory "$program" 1000000)
+printf '  %-8s %13d %16d\n' lineage "$lineageMemory0" "$lineageMemory"
+printf '  %-8s %13d %16d\n' floor "$(peakMemory "$floor" 0)" "$(peakMemory "$floor" 1000000)"
 
 # hyperfine 1.15 gives a command run without a shell (-N) /dev/null as standard input, so the
 # input is redirected by the shell, and hyperfine takes the shell's own start-up out. That is
