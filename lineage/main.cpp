@@ -9,6 +9,7 @@
 #include "mama.h"
 
 int main() {
+  // From here std::cin and std::cout read and write through `failures`, which notes what fails.
   FailureReport failures("lineage");
   // Starts at a value that selects nothing; every pass reads a new choice before testing it, so
   // this one is never seen.
@@ -36,8 +37,9 @@ int main() {
       // Dispatched: the table that the object points to decides which show runs.
       mama->show();
       // Mama's destructor is not virtual, so each object goes back through a pointer of its own
-      // class. Compilers warn about any delete through a Child pointer, which might hold a
-      // GrandChild; this one only ever holds a Child (see lineage/CMakeLists.txt).
+      // class; the other pointer is null, and deleting null does nothing. Compilers warn about
+      // any delete through a Child pointer, which might hold a GrandChild; this one only ever
+      // holds a Child (see lineage/CMakeLists.txt).
       delete child;
       delete grandChild;
     }

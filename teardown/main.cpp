@@ -7,7 +7,9 @@
 #include "failure_report.h"
 
 int main() {
+  // From here std::cin and std::cout read and write through `failures`, which notes what fails.
   FailureReport failures("teardown");
+  // A read that yields no integer leaves -1 or stores 0 or a limit, and none of them is 1.
   int choice = -1;
   std::cout << "Give 1 for derived; else Base: ";
   std::cin >> choice;

@@ -29,7 +29,7 @@ enum class Input {
 enum class Output {
   kPipe,        // a pipe that the test reads
   kFile,        // a file that the test reads once the program has ended
-  kTerminal,    // a pseudo-terminal that passes each byte on unchanged; stdio buffers it by line
+  kTerminal,    // a pseudo-terminal that passes each byte on unchanged; the program writes by line
   kFullDevice,  // /dev/full, whose writes fail with "No space left on device"
   kClosed,      // a closed descriptor, whose writes fail with "Bad file descriptor"
   kBrokenPipe,  // a pipe whose reader has gone: a write raises SIGPIPE, or fails with "Broken pipe"
