@@ -270,6 +270,28 @@ TEST(Picture, ShowsTheSlotsOfDerivedsTableAndWhereTheHiddenPointerPoints) {
             std::string::npos);
 }
 
+// Only the slot that gdb names by the deleting destructor's mangled name, D0, is drawn as the one
+// that gives the object's storage back.
+TEST(Picture, DrawsOnlyTheDeletingDestructorAsGivingTheStorageBack) {
+  static const std::regex kMangled(R"lit(^\[(\d+)\]: 0x\.\.\. <(_Z\w+)>$)lit");
+  static const std::regex kEdge(R"lit(slot(\d+) --> \w+\["(.*)"\])lit");
+  std::map<int, std::string> mangled;
+  for (const std::string& line : block("gdb")) {
+    std::smatch match;
+    if (std::regex_search(line, match, kMangled)) mangled[std::stoi(match[1])] = match[2];
+  }
+  int edges = 0;
+  for (const std::string& line : block("picture Derived")) {
+    std::smatch match;
+    if (!std::regex_search(line, match, kEdge)) continue;
+    ++edges;
+    const int slot = (std::stoi(match[1]) - kAddressPoint) / static_cast<int>(sizeof(void*));
+    const bool deleting = mangled[slot].ends_with("D0Ev");
+    EXPECT_EQ(match[2].str().find("storage back") != std::string::npos, deleting) << line;
+  }
+  EXPECT_EQ(edges, 3);
+}
+
 TEST(Cxxfilt, ReadsTheMangledNamesBack) {
   SKIP_WITHOUT(kCxxfilt);
   EXPECT_EQ(outputOf("c++filt"), joined(block("c++filt")));

@@ -452,8 +452,12 @@ TEST_P(Memcheck, FindsEveryBlockFreed) {
   expectRun(testsupport::underMemcheck(TEARDOWN_PROGRAM), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Lives, Memcheck, testing::Values(kOne, kZero),
-                         testing::PrintToStringParamName());
+// The empty input is there for the read that yields no integer, after which only the value that
+// choice starts with decides the class.
+INSTANTIATE_TEST_SUITE_P(
+    Lives, Memcheck,
+    testing::Values(kOne, kZero, Case{.name = "Empty", .input = "", .out = kPrompt + kBaseLife}),
+    testing::PrintToStringParamName());
 
 // What a user or a script sees as the dialogue goes on.
 struct Conversation {

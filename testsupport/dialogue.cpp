@@ -41,7 +41,11 @@ Dialogue::Dialogue(const std::string& program, Console console) : console_(conso
 
 std::string Dialogue::waitFor(std::string_view text) {
   receive(out_, err_, Clock::now() + kLongestWait,
-          [&] { return out_.text.find(text) != std::string::npos; });
+          [&] { return runaway() || out_.text.find(text) != std::string::npos; });
+  if (runaway()) {
+    stopRunaway();
+    return "";
+  }
   const std::size_t found = out_.text.find(text);
   if (found == std::string::npos) {
     if (out_.from.number() < 0) {
@@ -66,20 +70,29 @@ void Dialogue::type(std::string_view keys) {
 
 Outcome Dialogue::finish() {
   const Clock::time_point deadline = Clock::now() + kLongestWait;
-  receive(out_, err_, deadline, [] { return false; });
+  receive(out_, err_, deadline, [this] { return runaway(); });
+  if (runaway()) return {"", "", stopRunaway()};
   const int status = process_.wait(deadline);
   return {take(out_.text.size()), std::move(err_.text), status};
 }
 
+bool Dialogue::runaway() const { return out_.text.size() + err_.text.size() > kOutputLimit; }
+
+int Dialogue::stopRunaway() {
+  ADD_FAILURE() << "the program wrote more than " << kOutputLimit << " bytes and was killed";
+  out_.text.clear();
+  err_.text.clear();
+  return process_.kill();
+}
+
 std::string Dialogue::take(std::size_t bytes) {
-  std::string shown = out_.text.substr(0, bytes);
-  out_.text.erase(0, bytes);
-  if (console_ == Console::kTerminal) {
-    for (std::size_t at = shown.find("\r\n"); at != std::string::npos;
-         at = shown.find("\r\n", at)) {
-      shown.erase(at, 1);
-    }
+  std::string shown;
+  for (std::size_t at = 0; at < bytes; ++at) {
+    const bool terminalLineEnd = console_ == Console::kTerminal && out_.text[at] == '\r' &&
+                                 at + 1 < bytes && out_.text[at + 1] == '\n';
+    if (!terminalLineEnd) shown += out_.text[at];
   }
+  out_.text.erase(0, bytes);
   return shown;
 }
 

@@ -37,6 +37,12 @@ class Dialogue {
   // line ends made a line feed.
   std::string take(std::size_t bytes);
 
+  // Whether the program has written more than kOutputLimit, as a runaway does.
+  bool runaway() const;
+
+  // Fails the test, drops what the runaway wrote, kills it and returns its status.
+  int stopRunaway();
+
   Console console_;
   Descriptor input_;
   Received out_;

@@ -165,6 +165,27 @@ TEST(EndOfInput, StaysEnded) {
       testing::ExitedWithCode(0), "^$");
 }
 
+// Output of more than a block, written a character and a string at a time with no flush between,
+// reaches the file whole, each block as it fills.
+TEST(Output, OfMoreThanABlockArrivesWhole) {
+  EXPECT_EXIT(
+      {
+        std::string path = testing::TempDir() + "blocks_XXXXXX";
+        const int file = mkstemp(path.data());
+        if (file < 0 || dup2(file, STDOUT_FILENO) < 0) std::abort();
+        unlink(path.c_str());
+        FailureReport report("program");
+        for (int character = 0; character < 5000; ++character) std::cout.put('x');
+        std::cout << std::string(5000, 'y');
+        const int status = report.finish();
+        std::string written(10'001, '\0');
+        const auto got = pread(STDOUT_FILENO, written.data(), written.size(), 0);
+        written.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+        _exit(written == std::string(5000, 'x') + std::string(5000, 'y') ? status : 99);
+      },
+      testing::ExitedWithCode(0), "^$");
+}
+
 // Input read ahead but not used is given back where standard input can seek, for whatever
 // reads it next.
 TEST(EndOfRun, GivesBackWhatWasReadAheadButNotUsed) {
