@@ -5,18 +5,19 @@
 #include <new>
 
 #include "choice.h"
-#include "failure_report.h"
 #include "mama.h"
+#include "standard_streams.h"
 
 int main() {
-  // From here std::cin and std::cout read and write through `failures`, which notes what fails.
-  FailureReport failures("lineage");
+  // From here std::cin and std::cout go through these buffers, which report at the end what failed.
+  StandardStreams standardStreams("lineage");
   // Starts at a value that selects nothing; every pass reads a new choice before testing it, so
   // this one is never seen.
   int choice = 100;
   try {
-    // Each pass reads one token or ends the loop, and lost output ends it too.
-    while (std::cout) {
+    // Each pass reads one token or ends the loop. A failed write ends the input, so lost output
+    // ends the loop at its next read.
+    for (;;) {
       std::cout << "Give 1 (child1), 2(child2), -1(to exit): ";
       if (!readChoice(std::cin, choice) || choice == -1) break;
       // The new object is held twice: by a pointer of its own class, which releases it, and by
@@ -44,7 +45,7 @@ int main() {
       delete grandChild;
     }
   } catch (const std::bad_alloc&) {
-    failures.noteOutOfMemory();
+    standardStreams.noteOutOfMemory();
   }
-  return failures.finish();
+  return standardStreams.finish();
 }

@@ -4,11 +4,11 @@
 #include <new>
 
 #include "base.h"
-#include "failure_report.h"
+#include "standard_streams.h"
 
 int main() {
-  // From here std::cin and std::cout read and write through `failures`, which notes what fails.
-  FailureReport failures("teardown");
+  // From here std::cin and std::cout go through these buffers, which report at the end what failed.
+  StandardStreams standardStreams("teardown");
   // A read that yields no integer leaves -1 or stores 0 or a limit, and none of them is 1.
   int choice = -1;
   std::cout << "Give 1 for derived; else Base: ";
@@ -27,7 +27,7 @@ int main() {
     // storage goes back.
     delete object;
   } catch (const std::bad_alloc&) {
-    failures.noteOutOfMemory();
+    standardStreams.noteOutOfMemory();
   }
-  return failures.finish();
+  return standardStreams.finish();
 }

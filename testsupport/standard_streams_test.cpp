@@ -2,7 +2,7 @@
 // devices and terminals, so that each read and write fails as the system makes it fail. Each
 // program's test binary builds this file against its own copy of the report.
 
-#include "failure_report.h"
+#include "standard_streams.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ struct Scenario {
 // not.
 [[noreturn]] void runAndReport(const Scenario& scenario) {
   scenario.prepare();
-  FailureReport report("program");
+  StandardStreams report("program");
   const bool behaved = scenario.act();
   const int status = report.finish();
   _exit(behaved ? status : 99);
@@ -155,7 +155,7 @@ TEST(EndOfInput, StaysEnded) {
   EXPECT_EXIT(
       {
         inputFromPipe("");
-        FailureReport report("program");
+        StandardStreams report("program");
         int choice = -1;
         const bool ended = !(std::cin >> choice);
         inputFromPipe("1\n");
@@ -174,7 +174,7 @@ TEST(Output, OfMoreThanABlockArrivesWhole) {
         const int file = mkstemp(path.data());
         if (file < 0 || dup2(file, STDOUT_FILENO) < 0) std::abort();
         unlink(path.c_str());
-        FailureReport report("program");
+        StandardStreams report("program");
         for (int character = 0; character < 5000; ++character) std::cout.put('x');
         std::cout << std::string(5000, 'y');
         const int status = report.finish();
@@ -196,7 +196,7 @@ TEST(EndOfRun, GivesBackWhatWasReadAheadButNotUsed) {
         unlink(path.c_str());
         testsupport::writeAll(file, "1\nrest\n");
         openAs(STDIN_FILENO, ("/proc/self/fd/" + std::to_string(file.number())).c_str(), O_RDONLY);
-        FailureReport report("program");
+        StandardStreams report("program");
         int choice = -1;
         std::cin >> choice;
         const int status = report.finish();

@@ -1,0 +1,139 @@
+// This file has a twin in the other program's folder, byte for byte the same, and the tests
+// copies.standard_streams.h and copies.standard_streams.cpp check that they stay so.
+#include "standard_streams.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+// Writes all of [next, end) to `descriptor`, and returns 0, or the cause of the write that failed.
+int writeAll(int descriptor, const char* next, const char* end) {
+  while (next < end) {
+    const auto written = write(descriptor, next, static_cast<std::size_t>(end - next));
+    if (written < 0) return errno;
+    // A device that takes nothing of a write is full, as other tools report it.
+    if (written == 0) return ENOSPC;
+    next += written;
+  }
+  return 0;
+}
+
+}  // namespace
+
+StandardInput::StandardInput(int descriptor) : descriptor_(descriptor), readEnd_(block_.data()) {
+#ifdef _WIN32
+  // Text mode turns CR LF into LF, and then the give-back could not count the bytes of the file.
+  // No standard or POSIX call turns it off: freopen(NULL, "rb", stdin) fails.
+  _setmode(descriptor, _O_BINARY);
+#endif
+  setg(block_.data(), block_.data(), block_.data());
+}
+
+StandardInput::int_type StandardInput::underflow() {
+  if (ended_) return traits_type::eof();
+  const auto got = read(descriptor_, block_.data(), block_.size());
+  if (got <= 0) {
+    if (got < 0) error_ = errno;
+    ended_ = true;
+    return traits_type::eof();
+  }
+  readEnd_ = block_.data() + got;
+  char* usable = readEnd_;
+#ifdef _WIN32
+  // The input ends at a Ctrl-Z byte, as text mode ended it, and the next reader starts there.
+  if (void* ctrlZ = std::memchr(block_.data(), '\x1a', static_cast<std::size_t>(got))) {
+    usable = static_cast<char*>(ctrlZ);
+    ended_ = true;
+  }
+#endif
+  setg(block_.data(), block_.data(), usable);
+  return gptr() < egptr() ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+}
+
+void StandardInput::stop() {
+  ended_ = true;
+  setg(eback(), gptr(), gptr());
+}
+
+void StandardInput::giveBackUnread() {
+  if (readEnd_ > gptr()) lseek(descriptor_, gptr() - readEnd_, SEEK_CUR);
+  setg(eback(), gptr(), gptr());
+  readEnd_ = gptr();
+}
+
+StandardOutput::StandardOutput(int descriptor, StandardInput& input)
+    : descriptor_(descriptor), input_(input), byLine_(isatty(descriptor) != 0) {
+  setp(block_.data(), block_.data() + block_.size());
+}
+
+StandardOutput::int_type StandardOutput::overflow(int_type character) {
+  if (!writeOut()) return traits_type::eof();
+  if (traits_type::eq_int_type(character, traits_type::eof())) {
+    return traits_type::not_eof(character);
+  }
+  return sputc(traits_type::to_char_type(character));
+}
+
+std::streamsize StandardOutput::xsputn(const char* text, std::streamsize count) {
+  for (std::streamsize put = 0; put < count;) {
+    if (pptr() == epptr() && !writeOut()) return put;
+    const std::streamsize room = std::min<std::streamsize>(count - put, epptr() - pptr());
+    std::memcpy(pptr(), text + put, static_cast<std::size_t>(room));
+    pbump(static_cast<int>(room));
+    put += room;
+  }
+  const bool endsALine =
+      byLine_ && std::memchr(text, '\n', static_cast<std::size_t>(count)) != nullptr;
+  return endsALine && !writeOut() ? 0 : count;
+}
+
+int StandardOutput::sync() { return writeOut() ? 0 : -1; }
+
+bool StandardOutput::writeOut() {
+  if (pptr() == pbase()) return error_ == 0;
+  // Once a write has failed, what follows is dropped, so the cause kept is the first one's.
+  if (error_ == 0) {
+    error_ = writeAll(descriptor_, pbase(), pptr());
+    if (error_ != 0) input_.stop();
+  }
+  setp(block_.data(), block_.data() + block_.size());
+  return error_ == 0;
+}
+
+StandardStreams::StandardStreams(const char* program)
+    : program_(program),
+      input_(STDIN_FILENO),
+      output_(STDOUT_FILENO, input_),
+      originalInput_(std::cin.rdbuf(&input_)),
+      originalOutput_(std::cout.rdbuf(&output_)) {}
+
+StandardStreams::~StandardStreams() {
+  std::cin.rdbuf(originalInput_);
+  std::cout.rdbuf(originalOutput_);
+}
+
+int StandardStreams::finish() {
+  std::cout.flush();
+  input_.giveBackUnread();
+  // stderr is unbuffered, so fprintf writes each line at once from a buffer on the stack.
+  if (outOfMemory_) std::fprintf(stderr, "%s: out of memory\n", program_);
+  if (input_.error() != 0) {
+    std::fprintf(stderr, "%s: read error: %s\n", program_, std::strerror(input_.error()));
+  }
+  if (output_.error() != 0) {
+    std::fprintf(stderr, "%s: write error: %s\n", program_, std::strerror(output_.error()));
+  }
+  return outOfMemory_ || input_.error() != 0 || output_.error() != 0 ? 1 : 0;
+}

@@ -1,0 +1,88 @@
+// This file has a twin in the other program's folder, byte for byte the same, and the tests
+// copies.standard_streams.h and copies.standard_streams.cpp check that they stay so.
+#ifndef STANDARD_STREAMS_H
+#define STANDARD_STREAMS_H
+
+#include <array>
+#include <streambuf>
+
+// The bytes that a stream buffer holds at most: one block of a read or a write.
+inline constexpr int kBlockBytes = 4096;
+
+// An input file descriptor read a block at a time with the system's own read. Each failure is
+// seen at the call that fails, so errno then holds its cause. After the end of input, a failed
+// read or stop(), nothing more is read, so the error kept is that of the first failure.
+class StandardInput : public std::streambuf {
+ public:
+  // Reads `descriptor`; on Windows it is switched to binary mode, so that offsets count its bytes.
+  explicit StandardInput(int descriptor);
+
+  // Ends the input here: nothing more is read, and what was read ahead waits to be given back.
+  void stop();
+  // Moves the descriptor back over what was read but not used, where it can seek.
+  void giveBackUnread();
+  // errno of the failed read, or 0.
+  [[nodiscard]] int error() const { return error_; }
+
+ private:
+  int_type underflow() override;
+
+  int descriptor_;
+  bool ended_ = false;  // whether the input has ended: at its end, on a failure or by stop
+  int error_ = 0;
+  std::array<char, kBlockBytes> block_{};
+  char* readEnd_;  // the end of what the last read gave, which on Windows may lie past a Ctrl-Z
+};
+
+// An output file descriptor written with the system's own write when a flush asks, when the
+// buffer is full, and on a terminal at each write that holds a line feed, as a user there
+// expects. After a failed write nothing more is written, so the error kept is the first one's.
+class StandardOutput : public std::streambuf {
+ public:
+  // Writes `descriptor`, and stops `input` once a write fails, since the user can no longer see
+  // what the program asks.
+  StandardOutput(int descriptor, StandardInput& input);
+
+  // errno of the first failed write, or 0.
+  [[nodiscard]] int error() const { return error_; }
+
+ private:
+  int_type overflow(int_type character) override;
+  std::streamsize xsputn(const char* text, std::streamsize count) override;
+  int sync() override;
+  // Writes all that is buffered, and returns false once any write has failed.
+  bool writeOut();
+
+  int descriptor_;
+  StandardInput& input_;
+  bool byLine_;
+  int error_ = 0;
+  std::array<char, kBlockBytes> block_{};
+};
+
+// Puts a StandardInput under std::cin and a StandardOutput under std::cout for as long as it
+// lives, and at the end reports on standard error what failed.
+class StandardStreams {
+ public:
+  // `program` starts each line of the report.
+  explicit StandardStreams(const char* program);
+  ~StandardStreams();
+  StandardStreams(const StandardStreams&) = delete;
+  StandardStreams& operator=(const StandardStreams&) = delete;
+
+  void noteOutOfMemory() { outOfMemory_ = true; }
+
+  // Flushes std::cout, gives back input read ahead but not used, writes a line for each failure
+  // without allocating, and returns the exit status.
+  int finish();
+
+ private:
+  const char* program_;
+  bool outOfMemory_ = false;
+  StandardInput input_;
+  StandardOutput output_;
+  std::streambuf* originalInput_;
+  std::streambuf* originalOutput_;
+};
+
+#endif  // STANDARD_STREAMS_H
