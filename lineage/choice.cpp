@@ -1,18 +1,22 @@
 #include "choice.h"
 
-#include <locale>
+#include <cctype>
 #include <streambuf>
 #include <string>
 
 namespace {
 
+// A value that no read stores: a failed conversion stores 0 or an int limit.
+constexpr int kNothingStored = 100;
+
 // Discards the rest of a token that could not be read as a number, up to the next white space.
+// Neither program sets a locale, so the C library's isspace names the same white space as the
+// stream's, without a lookup of the stream's facet for every word.
 void skipRestOfToken(std::istream& in) {
   std::streambuf& source = *in.rdbuf();
-  const auto& characters = std::use_facet<std::ctype<char>>(in.getloc());
   for (int next = source.sgetc();
        next != std::char_traits<char>::eof() &&
-       !characters.is(std::ctype_base::space, std::char_traits<char>::to_char_type(next));
+       std::isspace(static_cast<unsigned char>(std::char_traits<char>::to_char_type(next))) == 0;
        next = source.snextc()) {
   }
 }
@@ -20,11 +24,16 @@ void skipRestOfToken(std::istream& in) {
 }  // namespace
 
 bool readChoice(std::istream& in, int& choice) {
-  // The sentry flushes the prompt, skips white space, and fails when only white space is left.
-  if (!std::istream::sentry(in)) return false;
-  if (!(in >> choice)) {
-    in.clear();
-    skipRestOfToken(in);
+  // The extraction flushes the prompt and skips white space; when only white space is left it
+  // fails before it stores anything, which tells the end of the choices from a bad token.
+  int read = kNothingStored;
+  if (in >> read) {
+    choice = read;
+    return true;
   }
+  if (read == kNothingStored) return false;
+  choice = read;
+  in.clear();
+  skipRestOfToken(in);
   return true;
 }

@@ -79,7 +79,7 @@ StandardOutput::StandardOutput(int descriptor, StandardInput& input)
 }
 
 StandardOutput::int_type StandardOutput::overflow(int_type character) {
-  if (!writeOut()) return traits_type::eof();
+  if (sync() != 0) return traits_type::eof();
   if (traits_type::eq_int_type(character, traits_type::eof())) {
     return traits_type::not_eof(character);
   }
@@ -87,29 +87,31 @@ StandardOutput::int_type StandardOutput::overflow(int_type character) {
 }
 
 std::streamsize StandardOutput::xsputn(const char* text, std::streamsize count) {
-  for (std::streamsize put = 0; put < count;) {
-    if (pptr() == epptr() && !writeOut()) return put;
+  // Copies what fits, and writes out a full buffer before it copies more.
+  std::streamsize put = 0;
+  for (;;) {
     const std::streamsize room = std::min<std::streamsize>(count - put, epptr() - pptr());
     std::memcpy(pptr(), text + put, static_cast<std::size_t>(room));
     pbump(static_cast<int>(room));
     put += room;
+    if (put == count) break;
+    if (sync() != 0) return put;
   }
   const bool endsALine =
       byLine_ && std::memchr(text, '\n', static_cast<std::size_t>(count)) != nullptr;
-  return endsALine && !writeOut() ? 0 : count;
+  return endsALine && sync() != 0 ? 0 : count;
 }
 
-int StandardOutput::sync() { return writeOut() ? 0 : -1; }
-
-bool StandardOutput::writeOut() {
-  if (pptr() == pbase()) return error_ == 0;
+int StandardOutput::sync() {
+  // Each read flushes first, through the tie, and often finds nothing to write.
+  if (pptr() == pbase()) return error_ == 0 ? 0 : -1;
   // Once a write has failed, what follows is dropped, so the cause kept is the first one's.
   if (error_ == 0) {
     error_ = writeAll(descriptor_, pbase(), pptr());
     if (error_ != 0) input_.stop();
   }
   setp(block_.data(), block_.data() + block_.size());
-  return error_ == 0;
+  return error_ == 0 ? 0 : -1;
 }
 
 StandardStreams::StandardStreams(const char* program)

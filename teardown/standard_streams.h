@@ -12,7 +12,7 @@ inline constexpr int kBlockBytes = 4096;
 // An input file descriptor read a block at a time with the system's own read. Each failure is
 // seen at the call that fails, so errno then holds its cause. After the end of input, a failed
 // read or stop(), nothing more is read, so the error kept is that of the first failure.
-class StandardInput : public std::streambuf {
+class StandardInput final : public std::streambuf {
  public:
   // Reads `descriptor`; on Windows it is switched to binary mode, so that offsets count its bytes.
   explicit StandardInput(int descriptor);
@@ -37,7 +37,7 @@ class StandardInput : public std::streambuf {
 // An output file descriptor written with the system's own write when a flush asks, when the
 // buffer is full, and on a terminal at each write that holds a line feed, as a user there
 // expects. After a failed write nothing more is written, so the error kept is the first one's.
-class StandardOutput : public std::streambuf {
+class StandardOutput final : public std::streambuf {
  public:
   // Writes `descriptor`, and stops `input` once a write fails, since the user can no longer see
   // what the program asks.
@@ -49,9 +49,8 @@ class StandardOutput : public std::streambuf {
  private:
   int_type overflow(int_type character) override;
   std::streamsize xsputn(const char* text, std::streamsize count) override;
+  // Writes all that is buffered, and returns -1 once any write has failed.
   int sync() override;
-  // Writes all that is buffered, and returns false once any write has failed.
-  bool writeOut();
 
   int descriptor_;
   StandardInput& input_;
