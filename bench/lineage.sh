@@ -2,8 +2,8 @@
 # Measures a built lineage against bench/floor.c, a C program that answers the same menu with the
 # same system calls and no streams. It reports first what does not depend on the machine: the
 # instructions of one answered pass (cachegrind) and the system calls of one pass (strace). Then
-# peak memory, and last the ratio of their wall times (hyperfine), which depends on the machine.
-# It ends by holding lineage to its targets, and exits 1 if it misses one.
+# peak memory, and last the ratio of their wall times (hyperfine, where it is installed), which
+# depends on the machine. It ends by holding lineage to its targets, and exits 1 if it misses one.
 # Usage: bench/lineage.sh [path to lineage], from any directory.
 set -euo pipefail
 SECONDS=0
@@ -17,7 +17,6 @@ need() { command -v "$1" >/dev/null || { echo "$1 is needed: apt-get install $2"
 need cc gcc
 need valgrind valgrind
 need strace strace
-need hyperfine hyperfine
 need /usr/bin/time time
 
 # Says on standard error which step is running, and how long the run has taken so far.
@@ -32,7 +31,7 @@ cc -O2 -o "$floor" "$here/floor.c"
 # lineage's targets: instructions per answered pass, writes per answered pass, and the growth of
 # peak memory from no passes to 10^6, in KiB, that still counts as flat. Peak memory varies by
 # some 100 KiB from run to run, while keeping as little as one byte a pass would add 1,000 KiB.
-maxInstructions=1300
+maxInstructions=1050
 writesPerPass=2
 flatKiB=512
 
@@ -123,30 +122,34 @@ printf '  %-8s %13d %16d\n' floor "$(peakMemory "$floor" 0)" "$(peakMemory "$flo
 # input is redirected by the shell, and hyperfine takes the shell's own start-up out. That is
 # accurate only for runs longer than 5 ms, so the timing starts at 10^4 passes, not 10^3.
 echo
-echo "Wall time, output to /dev/null (hyperfine; mean, user and system times in ms):"
-printf '  %8s %18s %13s %7s %7s %11s %7s %7s\n' \
-  passes 'lineage/floor (±)' 'lineage mean' user system 'floor mean' user system
-for passes in 10000 100000 1000000; do
-  progress "hyperfine: lineage and the floor, at $passes passes"
-  input=$work/input-$passes
-  hyperfine --style none --warmup 2 --min-runs 10 --export-csv "$work/times.csv" \
-    "'$program' <'$input' >/dev/null" "'$floor' <'$input' >/dev/null" \
-    >/dev/null 2>>"$work/warnings"
-  # The columns are command, mean, stddev, median, user, system, min and max, in seconds; the first
-  # row is lineage, the second the floor. The spread combines the two relative deviations, as
-  # hyperfine's own summary does.
-  awk -F, -v n=$passes 'NR == 2 { m1 = $2; s1 = $3; u1 = $5; y1 = $6 }
-    NR == 3 { m2 = $2; s2 = $3; u2 = $5; y2 = $6 }
-    END {
-      r = m1 / m2
-      printf "  %8d %11.2f ± %4.2f %13.1f %7.1f %7.1f %11.1f %7.1f %7.1f\n", n, r,
-        r * sqrt((s1 / m1) ^ 2 + (s2 / m2) ^ 2), m1 * 1e3, u1 * 1e3, y1 * 1e3, m2 * 1e3, u2 * 1e3,
-        y2 * 1e3 }' "$work/times.csv"
-done
-if [[ -s $work/warnings ]]; then
-  echo
-  echo "hyperfine warned:"
-  sort -u "$work/warnings" | grep -v '^ *$'
+if ! command -v hyperfine >/dev/null; then
+  echo "Wall time: not measured, because hyperfine is not installed (apt-get install hyperfine)."
+else
+  echo "Wall time, output to /dev/null (hyperfine; mean, user and system times in ms):"
+  printf '  %8s %18s %13s %7s %7s %11s %7s %7s\n' \
+    passes 'lineage/floor (±)' 'lineage mean' user system 'floor mean' user system
+  for passes in 10000 100000 1000000; do
+    progress "hyperfine: lineage and the floor, at $passes passes"
+    input=$work/input-$passes
+    hyperfine --style none --warmup 2 --min-runs 10 --export-csv "$work/times.csv" \
+      "'$program' <'$input' >/dev/null" "'$floor' <'$input' >/dev/null" \
+      >/dev/null 2>>"$work/warnings"
+    # The columns are command, mean, stddev, median, user, system, min and max, in seconds; the
+    # first row is lineage, the second the floor. The spread combines the two relative deviations,
+    # as hyperfine's own summary does.
+    awk -F, -v n=$passes 'NR == 2 { m1 = $2; s1 = $3; u1 = $5; y1 = $6 }
+      NR == 3 { m2 = $2; s2 = $3; u2 = $5; y2 = $6 }
+      END {
+        r = m1 / m2
+        printf "  %8d %11.2f ± %4.2f %13.1f %7.1f %7.1f %11.1f %7.1f %7.1f\n", n, r,
+          r * sqrt((s1 / m1) ^ 2 + (s2 / m2) ^ 2), m1 * 1e3, u1 * 1e3, y1 * 1e3, m2 * 1e3,
+          u2 * 1e3, y2 * 1e3 }' "$work/times.csv"
+  done
+  if [[ -s $work/warnings ]]; then
+    echo
+    echo "hyperfine warned:"
+    sort -u "$work/warnings" | grep -v '^ *$'
+  fi
 fi
 
 # Says whether lineage meets target $1, described by $2, and counts the misses.
