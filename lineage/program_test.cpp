@@ -26,6 +26,7 @@ using testsupport::expectRun;
 using testsupport::Input;
 using testsupport::Outcome;
 using testsupport::Output;
+using testsupport::repeated;
 
 // The prompt, and the line that answers each kind of choice.
 const std::string kPrompt = "Give 1 (child1), 2(child2), -1(to exit): ";
@@ -42,13 +43,6 @@ const std::string kInputOutputError = "lineage: write error: Input/output error\
 
 // The status of a program that SIGPIPE ended, as a shell shows it.
 constexpr int kEndedBySigpipe = 128 + 13;
-
-// Text made of `times` copies of `text`.
-std::string repeated(const std::string& text, int times) {
-  std::string copies;
-  for (int copy = 0; copy < times; ++copy) copies += text;
-  return copies;
-}
 
 // Many choices and no -1, for a pipe that stays open: a program that went on after losing its
 // output would wait for more and be killed.
@@ -136,7 +130,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{.name = "TooLargeAtEnd",
              .input = "2 99999999999",
              .out = kPrompt + kChild2 + kPrompt + kWrong + kPrompt},
-        kUnreadable),
+        kUnreadable,
+        // Standard input is read in blocks of 4 KiB: the minus sign ends the first, the 1 starts
+        // the second.
+        Case{.name = "NumberAcrossTwoBlocks",
+             .input = std::string(4095, ' ') + "-1\n1\n",
+             .out = kPrompt},
+        Case{.name = "WordLongerThanABlock",
+             .input = std::string(5000, 'x') + " 2 -1",
+             .out = kPrompt + kWrong + kPrompt + kChild2 + kPrompt}),
     testing::PrintToStringParamName());
 
 TEST(Arguments, AreIgnored) {
@@ -256,6 +258,92 @@ TEST(BrokenPipe, WithSigpipeIgnoredIsAWriteErrorThatEndsTheMenu) {
              .err = "lineage: write error: Broken pipe\n",
              .status = 1});
 }
+
+// A file on standard input is left just after what the program used, for whoever reads it next,
+// as in `{ lineage; cat; } <file`, however long the file is, and after a failed write too.
+class NextReader : public testing::TestWithParam<Case> {};
+
+TEST_P(NextReader, StartsJustAfterWhatTheProgramUsed) {
+  if (!GetParam().failingWrites.empty()) SKIP_WITHOUT(testsupport::kStrace);
+  expectRun({LINEAGE_PROGRAM}, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NextReader,
+    testing::Values(Case{.name = "AfterExit",
+                         .input = "1\n-1\nalpha\nbeta\n",
+                         .from = Input::kFile,
+                         .out = kPrompt + kChild1 + kPrompt,
+                         .rest = "\nalpha\nbeta\n"},
+                    Case{.name = "LongerThanABlock",
+                         .input = "2\n-1\n" + repeated("line\n", 1000),
+                         .from = Input::kFile,
+                         .out = kPrompt + kChild2 + kPrompt,
+                         .rest = "\n" + repeated("line\n", 1000)},
+                    Case{.name = "AfterAWord",
+                         .input = "abc -1 rest",
+                         .from = Input::kFile,
+                         .out = kPrompt + kWrong + kPrompt,
+                         .rest = " rest"},
+                    // The line after the first choice cannot be written, so the menu ends there.
+                    Case{.name = "AfterAFailedWrite",
+                         .input = "1 2 -1\nrest\n",
+                         .from = Input::kFile,
+                         .failingWrites = "2",
+                         .out = kPrompt,
+                         .err = kInputOutputError,
+                         .status = 1,
+                         .rest = " 2 -1\nrest\n"}),
+    testing::PrintToStringParamName());
+
+// A write that takes only part of what it is given, as strace makes it: strace skips the call and
+// tells the program that it wrote the first few bytes, so the output lacks exactly those, and the
+// program writes the rest itself. A write that takes nothing is a full device.
+struct ShortWrite {
+  const char* name;
+  std::string shortWrites;
+  int claimedBytes;
+  std::string out;
+  std::string err = "";
+  int status = 0;
+
+  friend void PrintTo(const ShortWrite& write, std::ostream* os) { *os << write.name; }
+};
+
+class ShortWrites : public testing::TestWithParam<std::tuple<Output, ShortWrite>> {};
+
+TEST_P(ShortWrites, AreFollowedByTheRest) {
+  SKIP_WITHOUT(testsupport::kStrace);
+  const auto& [output, write] = GetParam();
+  expectRun({LINEAGE_PROGRAM}, {.name = write.name,
+                                .input = "1 -1\n",
+                                .to = output,
+                                .shortWrites = write.shortWrites,
+                                .claimedBytes = write.claimedBytes,
+                                .out = write.out,
+                                .err = write.err,
+                                .status = write.status});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, ShortWrites,
+    testing::Combine(testing::Values(Output::kPipe, Output::kFile, Output::kTerminal),
+                     testing::Values(ShortWrite{.name = "NothingOfThePrompt",
+                                                .shortWrites = "1",
+                                                .claimedBytes = 0,
+                                                .out = "",
+                                                .err = kNoSpaceLeft,
+                                                .status = 1},
+                                     ShortWrite{.name = "Prompt",
+                                                .shortWrites = "1",
+                                                .claimedBytes = 5,
+                                                .out = "1 (child1), 2(child2), -1(to exit): " +
+                                                       kChild1 + kPrompt},
+                                     ShortWrite{.name = "Line",
+                                                .shortWrites = "2",
+                                                .claimedBytes = 3,
+                                                .out = kPrompt + "ld1\n" + kPrompt})),
+    testsupport::outputThenRowName<ShortWrite>);
 
 // One write to standard output failing, as strace makes it fail: the row names the write, and
 // what the program then shows.
@@ -564,27 +652,30 @@ TEST(ManualPage, ShowsWhatTheProgramShows) {
   testsupport::expectTranscriptsMatch(MANUAL_PAGE, "lineage", LINEAGE_PROGRAM, kPrompt);
 }
 
-// Standard input is read in blocks of 4 KiB, not a call for each choice: one read for each block
-// that the input fills, and at most two more for the reads that meet the end of input.
+// Standard input is read in blocks of 4 KiB, not a call for each choice: an input of exactly three
+// blocks takes three reads of a whole block, and one more that meets the end.
 TEST(SystemCalls, ReadStandardInputInBlocks) {
   SKIP_WITHOUT(testsupport::kStrace);
-  const std::string input = repeated("7\n", 15'000) + "-1\n";
+  const std::string input = repeated("7\n", 6143) + "-1";
+  ASSERT_EQ(input.size(), 3 * 4096);
   std::string log = testing::TempDir() + "lineage_reads_XXXXXX";
   const int logDescriptor = mkstemp(log.data());
   ASSERT_GE(logDescriptor, 0);
   close(logDescriptor);
-  const Outcome outcome = testsupport::run({std::string(testsupport::kStrace.path), "-qq", "-e",
-                                            "trace=read", "-o", log, LINEAGE_PROGRAM},
+  // strace pads short lines out to a column; -a 0 leaves one blank before each result.
+  const Outcome outcome = testsupport::run({std::string(testsupport::kStrace.path), "-qq", "-a",
+                                            "0", "-e", "trace=read", "-o", log, LINEAGE_PROGRAM},
                                            {.name = "Reads", .input = input, .from = Input::kFile});
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(outcome.status, 0);
-  int reads = 0;
+  std::vector<std::string> results;
   std::ifstream calls(log);
-  for (std::string call; std::getline(calls, call);) reads += call.starts_with("read(0,") ? 1 : 0;
+  for (std::string call; std::getline(calls, call);) {
+    if (call.starts_with("read(0,")) results.push_back(call.substr(call.rfind(", ") + 2));
+  }
   unlink(log.c_str());
-  const int blocks = static_cast<int>((input.size() + 4095) / 4096);
-  EXPECT_GE(reads, blocks);
-  EXPECT_LE(reads, blocks + 2);
+  EXPECT_EQ(results, (std::vector<std::string>{"4096) = 4096", "4096) = 4096", "4096) = 4096",
+                                               "4096) = 0"}));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ using testsupport::expectRun;
 using testsupport::Input;
 using testsupport::Outcome;
 using testsupport::Output;
+using testsupport::repeated;
 
 const std::string kPrompt = "Give 1 for derived; else Base: ";
 const std::string kDerivedLife =
@@ -73,7 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{.name = "OnlyWhiteSpace", .input = " \n\t\n", .out = kPrompt + kBaseLife},
         Case{.name = "TooLargeForInt", .input = "99999999999\n", .out = kPrompt + kBaseLife},
         Case{.name = "TooSmallForInt", .input = "-99999999999\n", .out = kPrompt + kBaseLife},
-        Case{.name = "TwoToThe32PlusOne", .input = "4294967297\n", .out = kPrompt + kBaseLife}),
+        Case{.name = "TwoToThe32PlusOne", .input = "4294967297\n", .out = kPrompt + kBaseLife},
+        // Standard input is read in blocks of 4 KiB: the plus sign ends the first, the 1 starts
+        // the second.
+        Case{.name = "OneAcrossTwoBlocks",
+             .input = std::string(4095, ' ') + "+1\n",
+             .out = kPrompt + kDerivedLife}),
     testing::PrintToStringParamName());
 
 TEST(Arguments, AreIgnored) {
@@ -193,6 +199,96 @@ TEST(BrokenPipe, WithSigpipeIgnoredIsAWriteError) {
              .err = "teardown: write error: Broken pipe\n",
              .status = 1});
 }
+
+// A file on standard input is left just after the number that the program used, for whoever
+// reads it next, as in `{ teardown; cat; } <file`, however long the file is, and after a failed
+// write too.
+class NextReader : public testing::TestWithParam<Case> {};
+
+TEST_P(NextReader, StartsJustAfterTheNumber) {
+  if (!GetParam().failingWrites.empty()) SKIP_WITHOUT(testsupport::kStrace);
+  expectRun({TEARDOWN_PROGRAM}, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NextReader,
+                         testing::Values(Case{.name = "ShortFile",
+                                              .input = "1\nalpha\nbeta\n",
+                                              .from = Input::kFile,
+                                              .out = kPrompt + kDerivedLife,
+                                              .rest = "\nalpha\nbeta\n"},
+                                         Case{.name = "LongerThanABlock",
+                                              .input = "0\r\n" + repeated("line\r\n", 1000),
+                                              .from = Input::kFile,
+                                              .out = kPrompt + kBaseLife,
+                                              .rest = "\r\n" + repeated("line\r\n", 1000)},
+                                         Case{.name = "NoNumber",
+                                              .input = "  abc\n",
+                                              .from = Input::kFile,
+                                              .out = kPrompt + kBaseLife,
+                                              .rest = "abc\n"},
+                                         // The lines, written at the end, cannot be written.
+                                         Case{.name = "AfterAFailedWrite",
+                                              .input = "1\nrest\n",
+                                              .from = Input::kFile,
+                                              .failingWrites = "2",
+                                              .out = kPrompt,
+                                              .err = kInputOutputError,
+                                              .status = 1,
+                                              .rest = "\nrest\n"}),
+                         testing::PrintToStringParamName());
+
+// A write that takes only part of what it is given, as strace makes it: strace skips the call and
+// tells the program that it wrote the first few bytes, so the output lacks exactly those, and the
+// program writes the rest itself. A write that takes nothing is a full device.
+struct ShortWrite {
+  const char* name;
+  std::string shortWrites;
+  int claimedBytes;
+  std::string out;
+  std::string err = "";
+  int status = 0;
+
+  friend void PrintTo(const ShortWrite& write, std::ostream* os) { *os << write.name; }
+};
+
+class ShortWrites : public testing::TestWithParam<std::tuple<Output, ShortWrite>> {};
+
+TEST_P(ShortWrites, AreFollowedByTheRest) {
+  SKIP_WITHOUT(testsupport::kStrace);
+  const auto& [output, write] = GetParam();
+  expectRun({TEARDOWN_PROGRAM}, {.name = write.name,
+                                 .input = "1\n",
+                                 .to = output,
+                                 .shortWrites = write.shortWrites,
+                                 .claimedBytes = write.claimedBytes,
+                                 .out = write.out,
+                                 .err = write.err,
+                                 .status = write.status});
+}
+
+// A pipe and a file take the prompt, then all of the lines in one write.
+INSTANTIATE_TEST_SUITE_P(
+    Buffered, ShortWrites,
+    testing::Combine(testing::Values(Output::kPipe, Output::kFile),
+                     testing::Values(ShortWrite{.name = "NothingOfThePrompt",
+                                                .shortWrites = "1",
+                                                .claimedBytes = 0,
+                                                .out = "",
+                                                .err = kNoSpaceLeft,
+                                                .status = 1},
+                                     ShortWrite{.name = "Prompt",
+                                                .shortWrites = "1",
+                                                .claimedBytes = 5,
+                                                .out = "1 for derived; else Base: " + kDerivedLife},
+                                     ShortWrite{.name = "Lines",
+                                                .shortWrites = "2",
+                                                .claimedBytes = 20,
+                                                .out = kPrompt + "ed() called \n"
+                                                                 "doing some MORE work\n"
+                                                                 "doing some BASE work\n"
+                                                                 "~Derived() called \n"
+                                                                 "~Base() called \n"})),
+    testsupport::outputThenRowName<ShortWrite>);
 
 // One write to standard output failing, as strace makes it fail: the row names the write, and
 // what the program then shows and reports.

@@ -71,9 +71,9 @@ void Dialogue::type(std::string_view keys) {
 Outcome Dialogue::finish() {
   const Clock::time_point deadline = Clock::now() + kLongestWait;
   receive(out_, err_, deadline, [this] { return runaway(); });
-  if (runaway()) return {"", "", stopRunaway()};
+  if (runaway()) return {"", "", stopRunaway(), ""};
   const int status = process_.wait(deadline);
-  return {take(out_.text.size()), std::move(err_.text), status};
+  return {take(out_.text.size()), std::move(err_.text), status, ""};
 }
 
 bool Dialogue::runaway() const { return out_.text.size() + err_.text.size() > kOutputLimit; }

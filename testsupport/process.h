@@ -72,6 +72,8 @@ struct Outcome {
   std::string out;  // what the test read of standard output
   std::string err;  // what the test read of standard error
   int status = -1;  // the exit status, or 128 plus the number of the signal that ended it
+  // For a file on standard input, what is left of it from where the program left its offset.
+  std::string rest;
 };
 
 // A started program, killed and reaped when its owner goes if it has not ended.

@@ -127,24 +127,34 @@ void prepareOutput(Output output, Stream& stream) {
 // writes to standard output, or `command` itself where the row fails neither.
 std::vector<std::string> withFailingCalls(const std::vector<std::string>& command, const Case& row,
                                           const Stream& input, const Stream& output) {
-  if (row.failingReads.empty() && row.failingWrites.empty()) return command;
+  if (row.failingReads.empty() && row.failingWrites.empty() && row.shortWrites.empty()) {
+    return command;
+  }
   if (kStrace.path.empty()) throw std::logic_error("failing reads and writes need strace");
   // Only the calls on standard input and output fail, so that the report still reaches standard
   // error.
   std::vector<std::string> traced{std::string(kStrace.path), "-qq", "-o", "/dev/null"};
-  const auto inject = [&traced](const std::string& when, const char* call, const Stream& stream) {
+  const auto inject = [&traced](const std::string& when, const std::string& how,
+                                const std::string& call, const Stream& stream) {
     if (when.empty()) return;
     if (stream.path.empty()) throw std::logic_error("a failing call needs a stream with a path");
-    traced.insert(traced.end(), {"-P", stream.path, "-e",
-                                 std::string("inject=") + call + ":error=EIO:when=" + when});
+    traced.insert(traced.end(),
+                  {"-P", stream.path, "-e", "inject=" + call + ":" + how + ":when=" + when});
   };
-  inject(row.failingReads, "read", input);
-  inject(row.failingWrites, "write", output);
+  inject(row.failingReads, "error=EIO", "read", input);
+  inject(row.failingWrites, "error=EIO", "write", output);
+  inject(row.shortWrites, "retval=" + std::to_string(row.claimedBytes), "write", output);
   traced.insert(traced.end(), command.begin(), command.end());
   return traced;
 }
 
 }  // namespace
+
+std::string repeated(const std::string& text, int times) {
+  std::string copies;
+  for (int copy = 0; copy < times; ++copy) copies += text;
+  return copies;
+}
 
 Outcome run(const std::vector<std::string>& command, const Case& row) {
   Stream input;
@@ -164,6 +174,8 @@ Outcome run(const std::vector<std::string>& command, const Case& row) {
   const Clock::time_point deadline = Clock::now() + kLongestWait;
   Process process(withFailingCalls(command, row, input, output),
                   {input.given.number(), output.given.number(), errorWrite.number()}, environment);
+  // A file on standard input stays open here, sharing its offset with the program's.
+  const Descriptor inputFile = row.from == Input::kFile ? std::move(input.given) : Descriptor();
   input.given.close();
   output.given.close();
   errorWrite.close();
@@ -179,7 +191,13 @@ Outcome run(const std::vector<std::string>& command, const Case& row) {
   } else {
     status = process.wait(deadline);
   }
-  Outcome outcome{std::move(out.text), std::move(err.text), status};
+  Outcome outcome{std::move(out.text), std::move(err.text), status, ""};
+  if (inputFile.number() >= 0) {
+    std::array<char, 4096> block{};
+    for (ssize_t got = 0; (got = read(inputFile.number(), block.data(), block.size())) > 0;) {
+      outcome.rest.append(block.data(), static_cast<std::size_t>(got));
+    }
+  }
   if (row.to == Output::kFile) {
     std::ifstream file(output.path, std::ios::binary);
     outcome.out.assign(std::istreambuf_iterator<char>(file), {});
@@ -219,6 +237,10 @@ void expectRun(const std::vector<std::string>& command, const Case& row) {
   }
   EXPECT_EQ(outcome.err, row.err);
   EXPECT_EQ(outcome.status, row.status);
+  if (row.rest.has_value()) {
+    EXPECT_EQ(row.from, Input::kFile) << "only a file is left for a next reader";
+    EXPECT_EQ(outcome.rest, *row.rest) << "what the program left for the next reader";
+  }
 }
 
 }  // namespace testsupport

@@ -63,13 +63,22 @@ struct Case {
   std::string failingWrites = "";
   // The same for the reads of standard input.
   std::string failingReads = "";
+  // Which writes to standard output strace skips, in the same form, while it tells the program
+  // that each wrote `claimedBytes` bytes, so that the program must write the rest itself.
+  std::string shortWrites = "";
+  int claimedBytes = 0;
   // All of standard output; none where the test cannot read it, as from /dev/full.
   std::optional<std::string> out = std::nullopt;
   std::string err = "";
   int status = 0;  // the exit status, or 128 plus the number of the signal that ended it
+  // For a file on standard input, what the next reader of the same open file gets.
+  std::optional<std::string> rest = std::nullopt;
 
   friend void PrintTo(const Case& row, std::ostream* os) { *os << row.name; }
 };
+
+// Text made of `times` copies of `text`.
+std::string repeated(const std::string& text, int times);
 
 // Runs `command` to its end as `row` says, and returns what it wrote and how it ended.
 Outcome run(const std::vector<std::string>& command, const Case& row);

@@ -1,6 +1,8 @@
-// Checks a program's failure report in a child process whose standard streams are real files,
-// devices and terminals, so that each read and write fails as the system makes it fail. Each
-// program's test binary builds this file against its own copy of the report.
+// Checks a program's stream buffers on real pipes, files, devices and terminals, so that each read
+// and write fails as the system makes it fail. The buffers run in the test itself on descriptors
+// of their own; only the tests of StandardStreams, which stands under std::cin and std::cout and
+// writes its report on standard error, run in a child process. Each program's test binary builds
+// this file against its own copy of the buffers.
 
 #include "standard_streams.h"
 
@@ -9,9 +11,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <istream>
 #include <ostream>
 #include <string>
 
@@ -21,6 +25,245 @@ namespace {
 
 using testsupport::Descriptor;
 
+// Opens `path` with `flags` as a descriptor of the test's.
+Descriptor openPath(const char* path, int flags) { return Descriptor(open(path, flags, 0600)); }
+
+// A new file of the test's, already removed from its folder, that holds `text`, opened for reading
+// and writing at its start.
+Descriptor fileHolding(const std::string& text) {
+  std::string path = testing::TempDir() + "streams_XXXXXX";
+  Descriptor file(mkstemp(path.data()));
+  unlink(path.c_str());
+  testsupport::writeAll(file, text);
+  testsupport::check(lseek(file.number(), 0, SEEK_SET) == 0, "lseek");
+  return file;
+}
+
+// The reading end of a new pipe that holds `text` and has no writer left.
+Descriptor pipeHolding(const std::string& text) {
+  auto [reading, writing] = testsupport::makePipe();
+  testsupport::writeAll(writing, text);
+  return std::move(reading);
+}
+
+// What `file` holds from its start, whatever its offset.
+std::string contents(const Descriptor& file) {
+  std::string text(1 << 16, '\0');
+  const auto got = pread(file.number(), text.data(), text.size(), 0);
+  text.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+  return text;
+}
+
+// The offset of `descriptor`, which the next reader of the same open file starts from.
+off_t offsetOf(const Descriptor& descriptor) { return lseek(descriptor.number(), 0, SEEK_CUR); }
+
+// Lets a file grow by only `bytes` while it lives, as a full disk would.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    // Past the limit a write fails with EFBIG, instead of ending the process with SIGXFSZ.
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    const rlimit small{bytes, previous_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int);
+};
+
+// The buffers on an output and an input, an empty one where none is given, and the streams over
+// them, tied as std::cin is to std::cout.
+struct Console {
+  explicit Console(const Descriptor& output, const Descriptor* input = nullptr)
+      : inputBuffer(input != nullptr ? input->number() : emptyInput.number()),
+        outputBuffer(output.number(), inputBuffer) {
+    in.tie(&out);
+  }
+
+  Descriptor emptyInput = pipeHolding("");
+  StandardInput inputBuffer;
+  StandardOutput outputBuffer;
+  std::istream in{&inputBuffer};
+  std::ostream out{&outputBuffer};
+};
+
+TEST(StandardOutput, FailsAFlushThatTheDeviceRefuses) {
+  const Descriptor full = openPath("/dev/full", O_WRONLY);
+  Console console(full);
+  console.out << "text" << std::flush;
+  EXPECT_TRUE(console.out.bad());
+  EXPECT_EQ(console.outputBuffer.error(), ENOSPC);
+}
+
+// The block's last byte still goes into the buffer; the next one needs a write, which fails, and
+// the stream learns so at once, with no flush.
+TEST(StandardOutput, FailsWhenTheFullBufferCannotBeWritten) {
+  const Descriptor full = openPath("/dev/full", O_WRONLY);
+  Console console(full);
+  for (int character = 0; character < kBlockBytes; ++character) console.out.put('x');
+  EXPECT_TRUE(console.out.good());
+  EXPECT_EQ(console.outputBuffer.error(), 0);
+  console.out.put('x');
+  EXPECT_TRUE(console.out.bad());
+  EXPECT_EQ(console.outputBuffer.error(), ENOSPC);
+}
+
+// Output of more than a block, a character and a string at a time with no flush between,
+// arrives whole and in order, each block as it fills.
+TEST(StandardOutput, WritesMoreThanABlockWhole) {
+  const Descriptor file = fileHolding("");
+  Console console(file);
+  for (int character = 0; character < 5000; ++character) console.out.put('x');
+  EXPECT_EQ(contents(file), std::string(kBlockBytes, 'x'));
+  console.out << std::string(5000, 'y') << std::flush;
+  EXPECT_TRUE(console.out.good());
+  EXPECT_EQ(contents(file), std::string(5000, 'x') + std::string(5000, 'y'));
+}
+
+// On a terminal a line is written as it ends, without a flush, and a hung-up terminal fails it.
+TEST(StandardOutput, WritesEachLineAtOnceOnATerminal) {
+  testsupport::Terminal terminal = testsupport::makeTerminal(testsupport::LineDiscipline::kRaw);
+  Console console(terminal.programs);
+  console.out << "no line feed yet";
+  console.out << " and now one\n";
+  std::string shown(100, '\0');
+  const auto got = read(terminal.tests.number(), shown.data(), shown.size());
+  shown.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+  EXPECT_EQ(shown, "no line feed yet and now one\n");
+
+  terminal.tests.close();
+  console.out << "line\n";
+  EXPECT_TRUE(console.out.bad());
+  EXPECT_EQ(console.outputBuffer.error(), EIO);
+}
+
+// A file that may grow by 4 bytes takes part of the text, and then refuses the rest: the part is
+// kept, the refusal reported. Once a write has failed, nothing more is written, even where it
+// could be, and the first cause stays.
+TEST(StandardOutput, KeepsAShortWriteThenStopsAtTheFailure) {
+  const Descriptor file = fileHolding("");
+  Console console(file);
+  {
+    const FileSizeLimit limit(4);
+    console.out << "text and more" << std::flush;
+  }
+  EXPECT_TRUE(console.out.bad());
+  EXPECT_EQ(console.outputBuffer.error(), EFBIG);
+  console.out.clear();
+  console.out << "later" << std::flush;
+  EXPECT_TRUE(console.out.bad());
+  EXPECT_EQ(contents(file), "text");
+  EXPECT_EQ(console.outputBuffer.error(), EFBIG);
+}
+
+// Once a write has failed, the user cannot see what is asked, so nothing more is read, not even
+// what was read ahead, and it waits to be given back.
+TEST(StandardOutput, EndsTheInputWhenAWriteFails) {
+  const Descriptor full = openPath("/dev/full", O_WRONLY);
+  const Descriptor input = fileHolding("1 2\nrest\n");
+  Console console(full, &input);
+  int choice = -1;
+  console.out << "first: ";
+  EXPECT_FALSE(console.in >> choice);
+  EXPECT_EQ(choice, -1);
+  EXPECT_EQ(offsetOf(input), 0);
+
+  const Descriptor laterFull = openPath("/dev/full", O_WRONLY);
+  const Descriptor laterInput = fileHolding("1 2\nrest\n");
+  Console later(laterFull, &laterInput);
+  later.in.tie(nullptr);
+  EXPECT_TRUE(later.in >> choice);
+  EXPECT_EQ(choice, 1);
+  later.out << "second: " << std::flush;
+  later.in.clear();
+  EXPECT_FALSE(later.in >> choice);
+  EXPECT_EQ(choice, 1);
+  later.inputBuffer.giveBackUnread();
+  EXPECT_EQ(offsetOf(laterInput), 1);
+}
+
+// Standard input is read a block at a time: the first read of a longer input gives one block.
+TEST(StandardInput, ReadsABlockAtATime) {
+  const Descriptor input = fileHolding(std::string(5000, '7'));
+  StandardInput buffer(input.number());
+  EXPECT_EQ(buffer.sgetc(), '7');
+  EXPECT_EQ(buffer.in_avail(), kBlockBytes);
+  EXPECT_EQ(offsetOf(input), kBlockBytes);
+}
+
+// A number that starts in one block and ends in the next reads as one number.
+TEST(StandardInput, ReadsANumberAcrossTwoBlocks) {
+  const Descriptor input = fileHolding(std::string(kBlockBytes - 1, ' ') + "-12 7");
+  StandardInput buffer(input.number());
+  std::istream in(&buffer);
+  int number = 0;
+  EXPECT_TRUE(in >> number);
+  EXPECT_EQ(number, -12);
+  EXPECT_TRUE(in >> number);
+  EXPECT_EQ(number, 7);
+}
+
+// What was read ahead but not used goes back to the file, however long the file is and however
+// the input ended, so that the next reader starts just after what was used.
+struct GiveBack {
+  const char* name;
+  std::string text;
+  bool stopped;  // whether the input was stopped, as a failed write stops it, before the end
+  off_t offset;  // where the next reader starts
+
+  friend void PrintTo(const GiveBack& row, std::ostream* os) { *os << row.name; }
+};
+
+class GivesBack : public testing::TestWithParam<GiveBack> {};
+
+TEST_P(GivesBack, WhatWasReadAheadButNotUsed) {
+  const Descriptor input = fileHolding(GetParam().text);
+  StandardInput buffer(input.number());
+  std::istream in(&buffer);
+  int number = 0;
+  EXPECT_TRUE(in >> number);
+  EXPECT_EQ(number, 1);
+  if (GetParam().stopped) buffer.stop();
+  buffer.giveBackUnread();
+  EXPECT_EQ(offsetOf(input), GetParam().offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, GivesBack,
+    testing::Values(GiveBack{"ShortFile", "1\nrest\n", false, 1},
+                    GiveBack{"LongerThanABlock", "1\n" + std::string(6000, 'z'), false, 1},
+                    GiveBack{"AfterAStop", "1\n" + std::string(6000, 'z'), true, 1},
+                    GiveBack{"InTheSecondBlock", std::string(5000, ' ') + "1\nrest", false, 5001}),
+    testing::PrintToStringParamName());
+
+// The end of input and a failed read stay, so that a second Ctrl-D is never needed and the cause
+// kept is the first one's: once either has come, nothing more is read, even where it could be.
+TEST(StandardInput, StaysEndedAtTheEndOfInputAndAfterAFailedRead) {
+  Descriptor ended = pipeHolding("");
+  StandardInput endedBuffer(ended.number());
+  EXPECT_EQ(endedBuffer.sgetc(), std::char_traits<char>::eof());
+  const Descriptor more = pipeHolding("1\n");
+  ASSERT_GE(dup2(more.number(), ended.number()), 0);
+  EXPECT_EQ(endedBuffer.sgetc(), std::char_traits<char>::eof());
+  EXPECT_EQ(endedBuffer.error(), 0);
+
+  Descriptor directory = openPath("/", O_RDONLY | O_DIRECTORY);
+  StandardInput failedBuffer(directory.number());
+  EXPECT_EQ(failedBuffer.sgetc(), std::char_traits<char>::eof());
+  EXPECT_EQ(failedBuffer.error(), EISDIR);
+  ASSERT_GE(dup2(more.number(), directory.number()), 0);
+  EXPECT_EQ(failedBuffer.sgetc(), std::char_traits<char>::eof());
+  EXPECT_EQ(failedBuffer.error(), EISDIR);
+}
+
 // Makes `path`, opened with `flags`, the process's descriptor `number`.
 void openAs(int number, const char* path, int flags) {
   const int opened = open(path, flags, 0600);
@@ -28,179 +271,60 @@ void openAs(int number, const char* path, int flags) {
   close(opened);
 }
 
-// Makes a new pipe that holds `text`, and has no writer left, the process's standard input.
-void inputFromPipe(const char* text) {
-  auto [reading, writing] = testsupport::makePipe();
-  testsupport::writeAll(writing, text);
-  if (dup2(reading.number(), STDIN_FILENO) < 0) std::abort();
+// Stands under std::cin and std::cout, with standard input from `input` and standard output to
+// `output`, reads a number and then writes, so that a read can fail before a write does, and
+// exits with the report's status, or with 99 where std::cin and std::cout did not read and write
+// through the buffers, or were not given back at the end.
+[[noreturn]] void runStreams(const char* input, const char* output, bool outOfMemory) {
+  openAs(STDIN_FILENO, input, O_RDONLY);
+  openAs(STDOUT_FILENO, output, O_WRONLY);
+  std::streambuf* const originalIn = std::cin.rdbuf();
+  std::streambuf* const originalOut = std::cout.rdbuf();
+  int status = 0;
+  {
+    StandardStreams streams("program");
+    const bool installed = std::cin.rdbuf() != originalIn && std::cout.rdbuf() != originalOut;
+    int choice = -1;
+    std::cin >> choice;
+    std::cout << "chose " << choice << '\n';
+    if (outOfMemory) streams.noteOutOfMemory();
+    status = streams.finish();
+    if (!installed) _exit(99);
+  }
+  _exit(std::cin.rdbuf() == originalIn && std::cout.rdbuf() == originalOut ? status : 99);
 }
 
-// The test's side of the terminal that a scenario writes to.
-Descriptor terminalSide;
-
-// One run of the report: where the standard streams are, then what the program does with them.
-struct Scenario {
-  const char* name;
-  void (*prepare)();   // sets up the standard streams before the report stands under them
-  bool (*act)();       // reads and writes as a program would; false if the streams misbehaved
-  const char* report;  // all that standard error must hold, as a regular expression
-
-  friend void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
-};
-
-// Exits with the report's status if the scenario's streams behaved as they must, and with 99 if
-// not.
-[[noreturn]] void runAndReport(const Scenario& scenario) {
-  scenario.prepare();
-  StandardStreams report("program");
-  const bool behaved = scenario.act();
-  const int status = report.finish();
-  _exit(behaved ? status : 99);
+// The report: one line for each kind of failure, in a fixed order, each with the cause of its
+// first call, and status 1; or nothing, and status 0.
+TEST(StandardStreams, ReportEachFailureOnStandardErrorAndGiveTheStatus) {
+  EXPECT_EXIT(runStreams("/dev/null", "/dev/null", false), testing::ExitedWithCode(0), "^$");
+  EXPECT_EXIT(runStreams("/", "/dev/null", false), testing::ExitedWithCode(1),
+              "^program: read error: Is a directory\n$");
+  EXPECT_EXIT(runStreams("/dev/null", "/dev/full", false), testing::ExitedWithCode(1),
+              "^program: write error: No space left on device\n$");
+  EXPECT_EXIT(runStreams("/", "/dev/full", true), testing::ExitedWithCode(1),
+              "^program: out of memory\n"
+              "program: read error: Is a directory\n"
+              "program: write error: No space left on device\n$");
 }
 
-class ReportedStreams : public testing::TestWithParam<Scenario> {};
-
-TEST_P(ReportedStreams, FailAtTheCallThatFailsAndKeepTheFirstCause) {
-  EXPECT_EXIT(runAndReport(GetParam()), testing::ExitedWithCode(1), GetParam().report);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Failures, ReportedStreams,
-    testing::Values(
-        // A flush that the device refuses fails std::cout at once.
-        Scenario{"FailedFlush", [] { openAs(STDOUT_FILENO, "/dev/full", O_WRONLY); },
-                 [] {
-                   std::cout << "text" << std::flush;
-                   return std::cout.bad();
-                 },
-                 "^program: write error: No space left on device\n$"},
-        // On a terminal a line is written as it ends, so a hung-up terminal fails it at once.
-        Scenario{"FailedLineOnATerminal",
-                 [] {
-                   testsupport::Terminal terminal =
-                       testsupport::makeTerminal(testsupport::LineDiscipline::kRaw);
-                   if (dup2(terminal.programs.number(), STDOUT_FILENO) < 0) std::abort();
-                   terminalSide = std::move(terminal.tests);
-                 },
-                 [] {
-                   terminalSide.close();
-                   std::cout << "line\n";
-                   return std::cout.bad();
-                 },
-                 "^program: write error: Input/output error\n$"},
-        // Output still buffered when the run ends is written, and reported, by finish.
-        Scenario{"FailedFinalFlush", [] { openAs(STDOUT_FILENO, "/dev/full", O_WRONLY); },
-                 [] {
-                   std::cout << "text";
-                   return std::cout.good();
-                 },
-                 "^program: write error: No space left on device\n$"},
-        // A file that may grow by only 4 bytes takes part of the text, and then refuses the rest.
-        Scenario{"ShortWriteThenFailure",
-                 [] {
-                   std::string path = testing::TempDir() + "short_XXXXXX";
-                   const int file = mkstemp(path.data());
-                   if (file < 0 || dup2(file, STDOUT_FILENO) < 0) std::abort();
-                   unlink(path.c_str());
-                   std::signal(SIGXFSZ, SIG_IGN);
-                 },
-                 [] {
-                   // The limit is lifted before the report, which the test reads from a file.
-                   rlimit limit{};
-                   getrlimit(RLIMIT_FSIZE, &limit);
-                   const rlimit small{4, limit.rlim_max};
-                   setrlimit(RLIMIT_FSIZE, &small);
-                   std::cout << "text and more" << std::flush;
-                   setrlimit(RLIMIT_FSIZE, &limit);
-                   return std::cout.bad() && lseek(STDOUT_FILENO, 0, SEEK_CUR) == 4;
-                 },
-                 "^program: write error: File too large\n$"},
-        // Once a write has failed, later output is dropped, and the first cause stays.
-        Scenario{"FailureAfterAFailure", [] { openAs(STDOUT_FILENO, "/dev/full", O_WRONLY); },
-                 [] {
-                   std::cout << "text" << std::flush;
-                   close(STDOUT_FILENO);
-                   std::cout.clear();
-                   std::cout << "more" << std::flush;
-                   return std::cout.bad();
-                 },
-                 "^program: write error: No space left on device\n$"},
-        // Once a write has failed, the user cannot see what is asked, so nothing more is read.
-        Scenario{"ReadAfterAFailedWrite",
-                 [] {
-                   openAs(STDOUT_FILENO, "/dev/full", O_WRONLY);
-                   inputFromPipe("1\n");
-                 },
-                 [] {
-                   int choice = -1;
-                   std::cout << "prompt: ";
-                   std::cin >> choice;
-                   return std::cin.fail() && choice == -1;
-                 },
-                 "^program: write error: No space left on device\n$"},
-        // Once a read has failed, nothing more is read, and its cause stays.
-        Scenario{"ReadAfterAFailedRead", [] { openAs(STDIN_FILENO, "/", O_RDONLY | O_DIRECTORY); },
-                 [] {
-                   int choice = -1;
-                   const bool failed = !(std::cin >> choice);
-                   inputFromPipe("1\n");
-                   std::cin.clear();
-                   return failed && !(std::cin >> choice) && choice == -1;
-                 },
-                 "^program: read error: Is a directory\n$"}),
-    testing::PrintToStringParamName());
-
-// The end of input stays, so that a second Ctrl-D is never needed: nothing more is read after it.
-TEST(EndOfInput, StaysEnded) {
+// Output still buffered at the end is written by finish, and input read ahead is given back.
+TEST(StandardStreams, FinishFlushesTheOutputAndGivesBackTheInput) {
   EXPECT_EXIT(
       {
-        inputFromPipe("");
-        StandardStreams report("program");
-        int choice = -1;
-        const bool ended = !(std::cin >> choice);
-        inputFromPipe("1\n");
-        std::cin.clear();
-        _exit(ended && !(std::cin >> choice) && choice == -1 ? report.finish() : 99);
-      },
-      testing::ExitedWithCode(0), "^$");
-}
-
-// Output of more than a block, written a character and a string at a time with no flush between,
-// reaches the file whole, each block as it fills.
-TEST(Output, OfMoreThanABlockArrivesWhole) {
-  EXPECT_EXIT(
-      {
-        std::string path = testing::TempDir() + "blocks_XXXXXX";
-        const int file = mkstemp(path.data());
-        if (file < 0 || dup2(file, STDOUT_FILENO) < 0) std::abort();
-        unlink(path.c_str());
-        StandardStreams report("program");
-        for (int character = 0; character < 5000; ++character) std::cout.put('x');
-        std::cout << std::string(5000, 'y');
-        const int status = report.finish();
-        std::string written(10'001, '\0');
-        const auto got = pread(STDOUT_FILENO, written.data(), written.size(), 0);
-        written.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
-        _exit(written == std::string(5000, 'x') + std::string(5000, 'y') ? status : 99);
-      },
-      testing::ExitedWithCode(0), "^$");
-}
-
-// Input read ahead but not used is given back where standard input can seek, for whatever
-// reads it next.
-TEST(EndOfRun, GivesBackWhatWasReadAheadButNotUsed) {
-  EXPECT_EXIT(
-      {
-        std::string path = testing::TempDir() + "ahead_XXXXXX";
-        const Descriptor file(mkstemp(path.data()));
-        unlink(path.c_str());
-        testsupport::writeAll(file, "1\nrest\n");
-        openAs(STDIN_FILENO, ("/proc/self/fd/" + std::to_string(file.number())).c_str(), O_RDONLY);
-        StandardStreams report("program");
+        const Descriptor input = fileHolding("1\nrest\n");
+        const Descriptor output = fileHolding("");
+        openAs(STDIN_FILENO, ("/proc/self/fd/" + std::to_string(input.number())).c_str(), O_RDONLY);
+        if (dup2(output.number(), STDOUT_FILENO) < 0) std::abort();
+        StandardStreams streams("program");
         int choice = -1;
         std::cin >> choice;
-        const int status = report.finish();
-        _exit(choice == 1 && lseek(STDIN_FILENO, 0, SEEK_CUR) == 1 ? status : 99);
+        std::cout << "chose " << choice;
+        const bool waited = contents(output).empty();
+        const int status = streams.finish();
+        _exit(waited && contents(output) == "chose 1" && lseek(STDIN_FILENO, 0, SEEK_CUR) == 1
+                  ? status
+                  : 99);
       },
       testing::ExitedWithCode(0), "^$");
 }
