@@ -299,51 +299,36 @@ INSTANTIATE_TEST_SUITE_P(
 // A write that takes only part of what it is given, as strace makes it: strace skips the call and
 // tells the program that it wrote the first few bytes, so the output lacks exactly those, and the
 // program writes the rest itself. A write that takes nothing is a full device.
-struct ShortWrite {
-  const char* name;
-  std::string shortWrites;
-  int claimedBytes;
-  std::string out;
-  std::string err = "";
-  int status = 0;
-
-  friend void PrintTo(const ShortWrite& write, std::ostream* os) { *os << write.name; }
-};
-
-class ShortWrites : public testing::TestWithParam<std::tuple<Output, ShortWrite>> {};
+class ShortWrites : public testing::TestWithParam<std::tuple<Output, Case>> {};
 
 TEST_P(ShortWrites, AreFollowedByTheRest) {
   SKIP_WITHOUT(testsupport::kStrace);
-  const auto& [output, write] = GetParam();
-  expectRun({LINEAGE_PROGRAM}, {.name = write.name,
-                                .input = "1 -1\n",
-                                .to = output,
-                                .shortWrites = write.shortWrites,
-                                .claimedBytes = write.claimedBytes,
-                                .out = write.out,
-                                .err = write.err,
-                                .status = write.status});
+  expectRun({LINEAGE_PROGRAM},
+            testsupport::onOutput(std::get<1>(GetParam()), std::get<0>(GetParam())));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, ShortWrites,
     testing::Combine(testing::Values(Output::kPipe, Output::kFile, Output::kTerminal),
-                     testing::Values(ShortWrite{.name = "NothingOfThePrompt",
-                                                .shortWrites = "1",
-                                                .claimedBytes = 0,
-                                                .out = "",
-                                                .err = kNoSpaceLeft,
-                                                .status = 1},
-                                     ShortWrite{.name = "Prompt",
-                                                .shortWrites = "1",
-                                                .claimedBytes = 5,
-                                                .out = "1 (child1), 2(child2), -1(to exit): " +
-                                                       kChild1 + kPrompt},
-                                     ShortWrite{.name = "Line",
-                                                .shortWrites = "2",
-                                                .claimedBytes = 3,
-                                                .out = kPrompt + "ld1\n" + kPrompt})),
-    testsupport::outputThenRowName<ShortWrite>);
+                     testing::Values(Case{.name = "NothingOfThePrompt",
+                                          .input = "1 -1\n",
+                                          .shortWrites = "1",
+                                          .claimedBytes = 0,
+                                          .out = "",
+                                          .err = kNoSpaceLeft,
+                                          .status = 1},
+                                     Case{.name = "Prompt",
+                                          .input = "1 -1\n",
+                                          .shortWrites = "1",
+                                          .claimedBytes = 5,
+                                          .out = "1 (child1), 2(child2), -1(to exit): " + kChild1 +
+                                                 kPrompt},
+                                     Case{.name = "Line",
+                                          .input = "1 -1\n",
+                                          .shortWrites = "2",
+                                          .claimedBytes = 3,
+                                          .out = kPrompt + "ld1\n" + kPrompt})),
+    testsupport::outputThenRowName<Case>);
 
 // One write to standard output failing, as strace makes it fail: the row names the write, and
 // what the program then shows.

@@ -240,55 +240,40 @@ INSTANTIATE_TEST_SUITE_P(Files, NextReader,
 // A write that takes only part of what it is given, as strace makes it: strace skips the call and
 // tells the program that it wrote the first few bytes, so the output lacks exactly those, and the
 // program writes the rest itself. A write that takes nothing is a full device.
-struct ShortWrite {
-  const char* name;
-  std::string shortWrites;
-  int claimedBytes;
-  std::string out;
-  std::string err = "";
-  int status = 0;
-
-  friend void PrintTo(const ShortWrite& write, std::ostream* os) { *os << write.name; }
-};
-
-class ShortWrites : public testing::TestWithParam<std::tuple<Output, ShortWrite>> {};
+class ShortWrites : public testing::TestWithParam<std::tuple<Output, Case>> {};
 
 TEST_P(ShortWrites, AreFollowedByTheRest) {
   SKIP_WITHOUT(testsupport::kStrace);
-  const auto& [output, write] = GetParam();
-  expectRun({TEARDOWN_PROGRAM}, {.name = write.name,
-                                 .input = "1\n",
-                                 .to = output,
-                                 .shortWrites = write.shortWrites,
-                                 .claimedBytes = write.claimedBytes,
-                                 .out = write.out,
-                                 .err = write.err,
-                                 .status = write.status});
+  expectRun({TEARDOWN_PROGRAM},
+            testsupport::onOutput(std::get<1>(GetParam()), std::get<0>(GetParam())));
 }
 
 // A pipe and a file take the prompt, then all of the lines in one write.
 INSTANTIATE_TEST_SUITE_P(
     Buffered, ShortWrites,
     testing::Combine(testing::Values(Output::kPipe, Output::kFile),
-                     testing::Values(ShortWrite{.name = "NothingOfThePrompt",
-                                                .shortWrites = "1",
-                                                .claimedBytes = 0,
-                                                .out = "",
-                                                .err = kNoSpaceLeft,
-                                                .status = 1},
-                                     ShortWrite{.name = "Prompt",
-                                                .shortWrites = "1",
-                                                .claimedBytes = 5,
-                                                .out = "1 for derived; else Base: " + kDerivedLife},
-                                     ShortWrite{.name = "Lines",
-                                                .shortWrites = "2",
-                                                .claimedBytes = 20,
-                                                .out = kPrompt + "ed() called \n"
-                                                                 "doing some MORE work\n"
-                                                                 "doing some BASE work\n"
-                                                                 "~Derived() called \n"
-                                                                 "~Base() called \n"})),
-    testsupport::outputThenRowName<ShortWrite>);
+                     testing::Values(Case{.name = "NothingOfThePrompt",
+                                          .input = "1\n",
+                                          .shortWrites = "1",
+                                          .claimedBytes = 0,
+                                          .out = "",
+                                          .err = kNoSpaceLeft,
+                                          .status = 1},
+                                     Case{.name = "Prompt",
+                                          .input = "1\n",
+                                          .shortWrites = "1",
+                                          .claimedBytes = 5,
+                                          .out = "1 for derived; else Base: " + kDerivedLife},
+                                     Case{.name = "Lines",
+                                          .input = "1\n",
+                                          .shortWrites = "2",
+                                          .claimedBytes = 20,
+                                          .out = kPrompt + "ed() called \n"
+                                                           "doing some MORE work\n"
+                                                           "doing some BASE work\n"
+                                                           "~Derived() called \n"
+                                                           "~Base() called \n"})),
+    testsupport::outputThenRowName<Case>);
 
 // One write to standard output failing, as strace makes it fail: the row names the write, and
 // what the program then shows and reports.

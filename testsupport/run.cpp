@@ -150,6 +150,11 @@ std::vector<std::string> withFailingCalls(const std::vector<std::string>& comman
 
 }  // namespace
 
+Case onOutput(Case row, Output output) {
+  row.to = output;
+  return row;
+}
+
 std::string repeated(const std::string& text, int times) {
   std::string copies;
   for (int copy = 0; copy < times; ++copy) copies += text;

@@ -77,6 +77,9 @@ struct Case {
   friend void PrintTo(const Case& row, std::ostream* os) { *os << row.name; }
 };
 
+// The row with its standard output going to `output`.
+Case onOutput(Case row, Output output);
+
 // Text made of `times` copies of `text`.
 std::string repeated(const std::string& text, int times);
 
