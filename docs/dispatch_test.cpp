@@ -550,6 +550,21 @@ std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) 
   return files;
 }
 
+// Expects a tree's files to hold what `expected` says, and names each that does not.
+void expectFiles(std::map<std::string, std::string> files,
+                 const std::map<std::string, std::string>& expected, const std::string& after) {
+  for (const auto& [path, text] : expected) {
+    const auto found = files.find(path);
+    if (found == files.end()) {
+      ADD_FAILURE() << "after " << after << ", " << path << " is missing";
+      continue;
+    }
+    EXPECT_EQ(found->second, text) << "after " << after << ", " << path << " holds otherwise";
+    files.erase(found);
+  }
+  for (const auto& [path, text] : files) ADD_FAILURE() << after << " leaves " << path << " behind";
+}
+
 // The lines of a block that start with `start`.
 Lines linesStartingWith(const Lines& lines, std::string_view start) {
   Lines found;
@@ -605,12 +620,13 @@ TEST_P(Patches, ApplyAsThePageShowsAndGiveWhatTheTestsBuild) {
     EXPECT_EQ(applied.status, 0) << applying << "\n" << applied.out;
     std::map<std::string, std::string> afterApplying = filesIn(tree);
     afterApplying.erase("docs/experiments/" + patch + ".patch");
-    EXPECT_EQ(afterApplying, patched) << applying << " gives otherwise than the tests build";
+    // What the tests build, from the copy that configure patched.
+    expectFiles(afterApplying, patched, applying);
     const Outcome reverted = inShell(reverting, tree);
     EXPECT_EQ(reverted.status, 0) << reverting << "\n" << reverted.out;
     std::map<std::string, std::string> afterReverting = filesIn(tree);
     afterReverting.erase("docs/experiments/" + patch + ".patch");
-    EXPECT_EQ(afterReverting, original) << reverting << " leaves the sources changed";
+    expectFiles(afterReverting, original, reverting);
     std::filesystem::remove_all(tree);
   }
   if (walked == 0) GTEST_SKIP() << "neither git nor patch is on PATH";
