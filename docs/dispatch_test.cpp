@@ -608,7 +608,9 @@ TEST_P(Patches, ApplyAsThePageShowsAndGiveWhatTheTestsBuild) {
     if (!onPath(tool)) continue;
     ++walked;
     // A tree of its own, outside any git work tree, where git apply would skip the files.
-    const std::filesystem::path tree = testing::TempDir() + "experiment-" + patch + "-" + tool;
+    std::string treeName = "experiment-";
+    treeName.append(patch).append("-").append(tool);
+    const std::filesystem::path tree = std::filesystem::path(testing::TempDir()) / treeName;
     std::filesystem::remove_all(tree);
     for (const auto& [path, text] : original) {
       std::filesystem::create_directories((tree / path).parent_path());
