@@ -682,13 +682,16 @@ TEST_P(CompilerOutputs, AreWhatThePageShows) {
   EXPECT_EQ(outcome.out, joined(block(std::string(compiler) + " " + output.key))) << command;
 }
 
+const CompilerOutput kCompilerOutputs[] = {
+    {"doSomething with only virtual out", "", false},
+    {"~Base with only virtual out", "", false},
+    {"~Base without virtual", "base-destructor-not-virtual", true},
+    {"show by name", "mama-constructor-calls-show", true},
+};
+
 INSTANTIATE_TEST_SUITE_P(
-    WithoutVirtual, CompilerOutputs,
-    testing::Combine(testing::Values(CompilerOutput{"doSomething with only virtual out", "", false},
-                                     CompilerOutput{"~Base with only virtual out", "", false},
-                                     CompilerOutput{"~Base without virtual",
-                                                    "base-destructor-not-virtual", true}),
-                     testing::Values("g++", "clang++")),
+    Experiments, CompilerOutputs,
+    testing::Combine(testing::ValuesIn(kCompilerOutputs), testing::Values("g++", "clang++")),
     [](const testing::TestParamInfo<std::tuple<CompilerOutput, std::string_view>>& named) {
       std::string name = std::string(std::get<1>(named.param)) + "_" + std::get<0>(named.param).key;
       std::replace(name.begin(), name.end(), '+', 'p');
