@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <regex>
@@ -13,7 +15,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base.h"
@@ -177,10 +181,57 @@ Lines shownForThisCompiler(const Lines& shown) {
 
 TEST(Page, LinksHold) { page::expectLinksHold(DISPATCH_PAGE); }
 
-TEST(Experiments, AreMadeAsThePageSays) {
-  EXPECT_EQ(std::string_view(EDITS_MISSED), "")
-      << "configure could not make these variants as the page says; its warnings say why";
+// An experiment of the page: a patch of docs/experiments/, and the variant of a program that the
+// tests build from what it makes of the program's sources.
+struct Experiment {
+  const char* patch;    // its file's name without ".patch", and its key on the page after "patch "
+  const char* variant;  // the program that the tests build from it
+  const char* program;  // the program that it changes, teardown or lineage
+  const char* prompt;   // that program's prompt
+
+  friend void PrintTo(const Experiment& experiment, std::ostream* os) { *os << experiment.patch; }
+};
+
+constexpr const char* kTeardownPrompt = "Give 1 for derived; else Base: ";
+constexpr const char* kLineagePrompt = "Give 1 (child1), 2(child2), -1(to exit): ";
+
+const Experiment kExperiments[] = {
+    {"do-something-not-virtual", "teardown_without_virtual_doSomething", "teardown",
+     kTeardownPrompt},
+    {"base-destructor-not-virtual", "teardown_without_virtual", "teardown", kTeardownPrompt},
+    {"base-constructor-calls-do-something", "teardown_calling_from_constructor", "teardown",
+     kTeardownPrompt},
+    {"mama-constructor-calls-show", "lineage_showing_from_constructor", "lineage", kLineagePrompt},
+    {"announcing-destructors", "lineage_with_destructors", "lineage", kLineagePrompt},
+    {"inline-constructors", "lineage_with_inline_constructors", "lineage", kLineagePrompt},
+};
+
+const Experiment& experimentOf(std::string_view patch) {
+  for (const Experiment& experiment : kExperiments) {
+    if (experiment.patch == patch) return experiment;
+  }
+  throw std::runtime_error("no experiment " + std::string(patch));
 }
+
+// The patch's file in the source tree.
+std::string patchFile(const std::string& patch) {
+  return SOURCE_DIR "/docs/experiments/" + patch + ".patch";
+}
+
+// Why configure did not build the experiment's variant, or "" when it did.
+std::string whyNotMade(const std::string& patch) {
+  if (!std::string_view(PATCH_MISSING).empty()) return PATCH_MISSING;
+  if (std::filesystem::exists(EXPERIMENTS_DIR "/" + patch + ".failed")) {
+    return "docs/experiments/" + patch +
+           ".patch does not apply, as the test Experiments/Patches.* of the patch says";
+  }
+  return "";
+}
+
+// Skips a test of an experiment's variant where configure could not build it, which the test of
+// the patch itself reports.
+#define SKIP_UNLESS_MADE(patch) \
+  if (const std::string why = whyNotMade(patch); !why.empty()) GTEST_SKIP() << why
 
 // The offsets in bytes of the entries of a table of the page that name `entry`, in order.
 std::vector<int> offsetsOf(const Lines& table, std::string_view entry) {
@@ -380,6 +431,7 @@ TEST(MachineCode, GppCallsShowDirectlyWhereMainSeesTheObjectsBuilt) {
   SKIP_WITHOUT(kObjdump);
   SKIP_WITHOUT(kGpp);
   SKIP_UNLESS_LIKE_DEFAULT();
+  SKIP_UNLESS_MADE("inline-constructors");
   const Lines code = mainOf(variant("lineage_with_inline_constructors"));
   EXPECT_EQ(directCallsTo(code, {"Child::show()", "GrandChild::show()"}).size(), 2) << joined(code);
   EXPECT_EQ(callsThroughSlot(code, offsetsOf(block("vtable Child"), "Child::show").at(0)), 0)
@@ -451,40 +503,222 @@ INSTANTIATE_TEST_SUITE_P(
                     Snippet{"delete_through_child", true, "Child* child", "GrandChild* child"}),
     testing::PrintToStringParamName());
 
-TEST(WithoutVirtual, DoSomethingRunsBasesVersionOnADerived) {
-  testsupport::expectTranscriptsMatch(
-      DISPATCH_PAGE, "./build/test/docs/teardown_without_virtual_doSomething",
-      variant("teardown_without_virtual_doSomething"), "Give 1 for derived; else Base: ");
+// Runs shell commands in `folder`, with standard output and standard error on one pipe and
+// standard input at its end, as a reader types them at the top of a tree.
+Outcome inShell(const std::string& commands, const std::string& folder) {
+  return testsupport::run({"/bin/sh", "-c", "exec 2>&1 && cd \"$0\" && " + commands, folder},
+                          {.name = "InShell", .from = testsupport::Input::kNullDevice});
 }
 
-TEST(WithoutVirtual, LeavesTheOverrideOfDerivedsDestructorNothingToOverride) {
-  SKIP_WITHOUT(kShownCompiler);
-  std::string header = page::contentsOf(TEARDOWN_INCLUDE_DIR "/base.h");
-  const std::string_view declaration = "virtual ~Base();";
-  const std::size_t at = header.find(declaration);
-  ASSERT_NE(at, std::string::npos) << "base.h declares no " << declaration;
-  ASSERT_EQ(at, header.rfind(declaration)) << "base.h declares " << declaration << " twice";
-  header.erase(at, std::string_view("virtual ").size());
-  const Outcome outcome = compile(header, {"-Wall", "-fsyntax-only"});
-  EXPECT_NE(outcome.status, 0);
-  EXPECT_EQ(diagnostics(outcome.err),
-            shownForThisCompiler(block("diagnostics base_h_without_virtual")))
-      << outcome.err;
+// Whether the shell finds `tool` on PATH, as it does for the page's commands.
+bool onPath(const std::string& tool) {
+  return inShell("command -v " + tool + " >/dev/null", "/").status == 0;
+}
+
+// The page's command checked as `key`, with the experiment's program, which the reader runs from
+// build/default once the patch is applied, replaced by its variant; run at the top of the tree.
+Outcome experimentCommand(const std::string& key, const Experiment& experiment) {
+  std::string command = joined(block("command " + key));
+  const std::string shown =
+      "./build/default/" + std::string(experiment.program) + "/" + std::string(experiment.program);
+  const std::size_t at = command.find(shown);
+  if (at == std::string::npos) throw std::runtime_error("the command runs no " + shown);
+  command.replace(at, shown.size(), variant(experiment.variant));
+  return inShell(command, SOURCE_DIR);
+}
+
+// Expects the run of the program that the page shows once the experiment's patch is applied, in
+// the block checked as "run PATCH", to be what its variant shows on a terminal.
+void expectRunAsShown(const Experiment& experiment) {
+  const std::string example = testing::TempDir() + experiment.patch + ".md";
+  std::ofstream(example) << "```text\n"
+                         << joined(block("run " + std::string(experiment.patch))) << "```\n";
+  testsupport::expectTranscriptsMatch(
+      example, "./build/default/" + std::string(experiment.program) + "/" + experiment.program,
+      variant(experiment.variant), experiment.prompt);
+  std::filesystem::remove(example);
+}
+
+// The files of a folder, by their paths relative to it, with what each holds.
+std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      files[entry.path().lexically_relative(folder).string()] = page::contentsOf(entry.path());
+    }
+  }
+  return files;
+}
+
+// Expects a tree's files to hold what `expected` says, and names each that does not.
+void expectFiles(std::map<std::string, std::string> files,
+                 const std::map<std::string, std::string>& expected, const std::string& after) {
+  for (const auto& [path, text] : expected) {
+    const auto found = files.find(path);
+    if (found == files.end()) {
+      ADD_FAILURE() << "after " << after << ", " << path << " is missing";
+      continue;
+    }
+    EXPECT_EQ(found->second, text) << "after " << after << ", " << path << " holds otherwise";
+    files.erase(found);
+  }
+  for (const auto& [path, text] : files) ADD_FAILURE() << after << " leaves " << path << " behind";
+}
+
+// The lines of a block that start with `start`.
+Lines linesStartingWith(const Lines& lines, std::string_view start) {
+  Lines found;
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
+               [&](const std::string& line) { return line.starts_with(start); });
+  return found;
+}
+
+class Patches : public testing::TestWithParam<Experiment> {};
+
+// The one test that fails when a patch no longer applies, as the learner's git apply and patch
+// make it, or when the page shows it otherwise than the file holds it.
+TEST_P(Patches, ApplyAsThePageShowsAndGiveWhatTheTestsBuild) {
+  const std::string patch = GetParam().patch;
+  EXPECT_EQ(joined(block("patch " + patch)), page::contentsOf(patchFile(patch)))
+      << "the page shows docs/experiments/" << patch << ".patch otherwise than the file holds it";
+  if (!std::string_view(PATCH_MISSING).empty()) GTEST_SKIP() << PATCH_MISSING;
+  const std::string failed = EXPERIMENTS_DIR "/" + patch + ".failed";
+  ASSERT_FALSE(std::filesystem::exists(failed))
+      << "configure could not apply docs/experiments/" << patch
+      << ".patch to a copy of the sources, and patch said:\n"
+      << page::contentsOf(failed);
+  const std::filesystem::path built = EXPERIMENTS_DIR "/" + patch;
+  const std::map<std::string, std::string> patched = filesIn(built);
+  ASSERT_FALSE(patched.empty()) << built;
+  std::map<std::string, std::string> original;
+  for (const auto& [path, text] : patched) original[path] = page::contentsOf(SOURCE_DIR "/" + path);
+
+  // Each road to apply and revert the patch, as the page shows it: git apply, and patch.
+  Lines apply = linesStartingWith(block("apply " + patch), "git apply ");
+  Lines revert = linesStartingWith(block("revert " + patch), "git apply -R ");
+  ASSERT_EQ(apply.size(), 1U) << "the page applies " << patch << " with git apply once";
+  ASSERT_EQ(revert.size(), 1U) << "the page reverts " << patch << " with git apply -R once";
+  Lines withPatch = masked(block("command patch"), std::regex("do-something-not-virtual"), patch);
+  ASSERT_EQ(withPatch.size(), 2U);
+  const std::vector<std::pair<std::string, std::string>> roads{{apply[0], revert[0]},
+                                                               {withPatch[0], withPatch[1]}};
+  int walked = 0;
+  for (const auto& [applying, reverting] : roads) {
+    const std::string tool = applying.substr(0, applying.find(' '));
+    if (!onPath(tool)) continue;
+    ++walked;
+    // A tree of its own, outside any git work tree, where git apply would skip the files.
+    std::string treeName = "experiment-";
+    treeName.append(patch).append("-").append(tool);
+    const std::filesystem::path tree = std::filesystem::path(testing::TempDir()) / treeName;
+    std::filesystem::remove_all(tree);
+    for (const auto& [path, text] : original) {
+      std::filesystem::create_directories((tree / path).parent_path());
+      std::ofstream(tree / path) << text;
+    }
+    std::filesystem::create_directories(tree / "docs/experiments");
+    std::filesystem::copy_file(patchFile(patch), tree / "docs/experiments" / (patch + ".patch"));
+    const Outcome applied = inShell(applying, tree);
+    EXPECT_EQ(applied.status, 0) << applying << "\n" << applied.out;
+    std::map<std::string, std::string> afterApplying = filesIn(tree);
+    afterApplying.erase("docs/experiments/" + patch + ".patch");
+    // What the tests build, from the copy that configure patched.
+    expectFiles(afterApplying, patched, applying);
+    const Outcome reverted = inShell(reverting, tree);
+    EXPECT_EQ(reverted.status, 0) << reverting << "\n" << reverted.out;
+    std::map<std::string, std::string> afterReverting = filesIn(tree);
+    afterReverting.erase("docs/experiments/" + patch + ".patch");
+    expectFiles(afterReverting, original, reverting);
+    std::filesystem::remove_all(tree);
+  }
+  if (walked == 0) GTEST_SKIP() << "neither git nor patch is on PATH";
+}
+
+INSTANTIATE_TEST_SUITE_P(Experiments, Patches, testing::ValuesIn(kExperiments),
+                         [](const testing::TestParamInfo<Experiment>& named) {
+                           std::string name = named.param.patch;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+TEST(Experiments, EachPatchOfTheFolderIsOneOfThePages) {
+  std::size_t patches = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(SOURCE_DIR "/docs/experiments")) {
+    ++patches;
+    EXPECT_EQ(entry.path().extension(), ".patch") << entry.path();
+    EXPECT_NO_THROW(experimentOf(entry.path().stem().string())) << entry.path();
+  }
+  EXPECT_EQ(patches, std::size(kExperiments));
+}
+
+// A compiler's whole output for one of the page's commands, which the page shows for g++ and for
+// clang++, each in a block of its own.
+struct CompilerOutput {
+  const char* key;    // the command's key on the page, after "command ", and the output's after
+                      // the compiler's name
+  const char* patch;  // the experiment whose sources the command compiles, or "" for the tree's
+  bool compiles;
+
+  friend void PrintTo(const CompilerOutput& output, std::ostream* os) { *os << output.key; }
+};
+
+class CompilerOutputs
+    : public testing::TestWithParam<std::tuple<CompilerOutput, std::string_view>> {};
+
+TEST_P(CompilerOutputs, AreWhatThePageShows) {
+  const auto& [output, compiler] = GetParam();
+  if (!onPath(std::string(compiler))) GTEST_SKIP() << compiler << " is not on PATH";
+  std::string folder = SOURCE_DIR;
+  if (!std::string_view(output.patch).empty()) {
+    SKIP_UNLESS_MADE(output.patch);
+    folder = EXPERIMENTS_DIR "/" + std::string(output.patch);
+  }
+  std::string command = joined(block("command " + std::string(output.key)));
+  const std::size_t at = command.find("g++ ");
+  ASSERT_NE(at, std::string::npos) << command;
+  command.replace(at, 4, std::string(compiler) + " ");
+  const Outcome outcome = inShell(command, folder);
+  EXPECT_EQ(outcome.status == 0, output.compiles) << command << outcome.out;
+  EXPECT_EQ(outcome.out, joined(block(std::string(compiler) + " " + output.key))) << command;
+}
+
+const CompilerOutput kCompilerOutputs[] = {
+    {"doSomething with only virtual out", "", false},
+    {"~Base with only virtual out", "", false},
+    {"~Base without virtual", "base-destructor-not-virtual", true},
+    {"show by name", "mama-constructor-calls-show", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Experiments, CompilerOutputs,
+    testing::Combine(testing::ValuesIn(kCompilerOutputs), testing::Values("g++", "clang++")),
+    [](const testing::TestParamInfo<std::tuple<CompilerOutput, std::string_view>>& named) {
+      std::string name = std::string(std::get<1>(named.param)) + "_" + std::get<0>(named.param).key;
+      std::replace(name.begin(), name.end(), '+', 'p');
+      std::replace_if(
+          name.begin(), name.end(),
+          [](char character) { return std::isalnum(static_cast<unsigned char>(character)) == 0; },
+          '_');
+      return name;
+    });
+
+TEST(WithoutVirtual, DoSomethingRunsBasesVersionOnADerived) {
+  SKIP_UNLESS_MADE("do-something-not-virtual");
+  expectRunAsShown(experimentOf("do-something-not-virtual"));
 }
 
 TEST(WithoutVirtual, WritesNoLineOfDerivedsDestructor) {
-  testsupport::expectTranscriptsMatch(DISPATCH_PAGE, "./build/test/docs/teardown_without_virtual",
-                                      variant("teardown_without_virtual"),
-                                      "Give 1 for derived; else Base: ");
+  SKIP_UNLESS_MADE("base-destructor-not-virtual");
+  expectRunAsShown(experimentOf("base-destructor-not-virtual"));
 }
 
 TEST(WithoutVirtual, LosesTheBufferUnderMemcheck) {
   SKIP_WITHOUT(testsupport::kValgrind);
+  SKIP_UNLESS_MADE("base-destructor-not-virtual");
   const Outcome outcome =
-      testsupport::run({std::string(testsupport::kValgrind.path), "--leak-check=full",
-                        variant("teardown_without_virtual")},
-                       {.name = "Memcheck", .input = "1\n"});
-  page::expectExcerpt(block("memcheck"), asShown(outcome.err));
+      experimentCommand("memcheck", experimentOf("base-destructor-not-virtual"));
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  page::expectExcerpt(block("memcheck"), asShown(outcome.out));
 }
 
 TEST(WithoutVirtual, DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines) {
@@ -498,16 +732,15 @@ TEST(WithoutVirtual, DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines) {
 }
 
 TEST(WhileBuilt, AVirtualCallInBasesConstructorReachesBasesVersion) {
-  testsupport::expectTranscriptsMatch(
-      DISPATCH_PAGE, "./build/test/docs/teardown_calling_from_constructor",
-      variant("teardown_calling_from_constructor"), "Give 1 for derived; else Base: ");
+  SKIP_UNLESS_MADE("base-constructor-calls-do-something");
+  expectRunAsShown(experimentOf("base-constructor-calls-do-something"));
 }
 
 TEST(WhileBuilt, APureVirtualCallEndsTheProgramWithTheRuntimesMessage) {
-  const std::string prompt = "Give 1 (child1), 2(child2), -1(to exit): ";
+  SKIP_UNLESS_MADE("mama-constructor-calls-show");
   const Outcome outcome = testsupport::run({variant("lineage_showing_from_constructor")},
                                            {.name = "PureVirtualCall", .input = "1\n"});
-  EXPECT_EQ(outcome.out, prompt);
+  EXPECT_EQ(outcome.out, kLineagePrompt);
 #ifdef _LIBCPP_VERSION
   const char* const shown = "pure virtual call with libc++";
 #else
@@ -518,9 +751,19 @@ TEST(WhileBuilt, APureVirtualCallEndsTheProgramWithTheRuntimesMessage) {
 }
 
 TEST(Release, RunsTheDestructorsOfTheObjectsOwnClass) {
-  testsupport::expectTranscriptsMatch(DISPATCH_PAGE, "./build/test/docs/lineage_with_destructors",
-                                      variant("lineage_with_destructors"),
-                                      "Give 1 (child1), 2(child2), -1(to exit): ");
+  SKIP_UNLESS_MADE("announcing-destructors");
+  expectRunAsShown(experimentOf("announcing-destructors"));
+}
+
+TEST(MachineCode, IsWhatThePageShowsOfLineagesMainWithTheConstructorsInTheHeader) {
+  SKIP_WITHOUT(kObjdump);
+  SKIP_WITHOUT(kGpp);
+  SKIP_UNLESS_LIKE_DEFAULT();
+  SKIP_UNLESS_MADE("inline-constructors");
+  const Outcome outcome =
+      experimentCommand("objdump inline-constructors", experimentOf("inline-constructors"));
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  EXPECT_EQ(asShownMachineCode(outcome.out), block("objdump inline-constructors")) << outcome.out;
 }
 
 }  // namespace
