@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# What a Windows console shows of lineage: each row gives the input on a pipe and where standard
-# output goes, then all that the program must write and its exit status, as the runner in
+# What a Windows console shows of lineage: each row gives the input, where it comes from and where
+# standard output goes, then all that the program must write and its exit status, as the runner in
 # testsupport/console_table.sh reads them.
 # Usage: windows_test.sh README MANUAL_PAGE [EMULATOR...] PROGRAM
 set -u
@@ -24,6 +24,22 @@ row CarriageReturnLineFeed input=$'1\r\nabc\r\n2\r\n-1\r\n' \
   out="$prompt$child1$prompt$wrong$prompt$child2$prompt"
 # Ctrl-Z ends the input of a Windows console program, so the 2 after it is never read.
 row CtrlZ input=$'1\n\x1a2\n' out="$prompt$child1$prompt"
+row NoFinalLineFeed input=$'1\r\n2' out="$prompt$child1$prompt$child2$prompt"
+# The input is read in its own bytes, so the next reader of the file starts just after the -1.
+row FileGivesBackTheRest from=file input=$'1\r\n-1\r\nalpha\r\nbeta\r\n' \
+  out="$prompt$child1$prompt" next=$'\r\nalpha\r\nbeta\r\n'
+# Ctrl-Z ends the input, and the next reader starts at the Ctrl-Z.
+row CtrlZInFile from=file input=$'1\r\n\x1a2\r\n' out="$prompt$child1$prompt" next=$'\x1a2\r\n'
+# 1400 answers: the input and the output each pass a block, all of the output arrives, and the
+# next reader starts just after the -1.
+printf -v answers '1\r\n%.0s' {1..1400}
+shown=""
+for _ in {1..1400}; do shown+=$prompt$child1; done
+row LongFile from=file input="$answers"$'-1\r\nrest\r\n' out="$shown$prompt" next=$'\r\nrest\r\n'
+# A standard input that cannot be read fails with the reason that the C runtime gives.
+unreadable=$'lineage: read error: Invalid argument\n'
+row DirectoryInput from=directory out="$prompt" err="$unreadable" status=1
+row ClosedInput from=closed out="$prompt" err="$unreadable" status=1
 row IntoFile input=$'1\n-1\n' to=file out="$prompt$child1$prompt"
 row FullDevice input=$'1\n' to=full err=$'lineage: write error: No space left on device\n' status=1
 row ClosedOutput input=$'1\n' to=closed err=$'lineage: write error: Bad file descriptor\n' status=1

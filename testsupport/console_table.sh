@@ -21,47 +21,24 @@ start_table() {
   failed=0
 }
 
-# Runs the program once and checks the row. $1 is the row's name; then come its columns, each
-# NAME=VALUE, and each may be left out:
-#   input=TEXT   what standard input holds, through a pipe (none)
-#   to=WHERE     where standard output goes: pipe, a pipe that the table reads (the default);
-#                file, a file that it reads; full, /dev/full; closed, a closed descriptor; gone,
-#                a pipe whose reader has gone
-#   out=TEXT     all of standard output, with line feeds (none; only a pipe and a file are read)
-#   err=TEXT     all of standard error, with line feeds (none)
-#   status=N     the exit status (0)
-row() {
-  local name=$1 input="" to=pipe out="" err="" status=0 column
-  shift
-  for column; do
-    case $column in
-      input=*) input=${column#input=} ;;
-      to=*) to=${column#to=} ;;
-      out=*) out=${column#out=} ;;
-      err=*) err=${column#err=} ;;
-      status=*) status=${column#status=} ;;
-      *) echo "row $name: no column $column" >&2 && exit 2 ;;
-    esac
-  done
-  rows=$((rows + 1))
-  local got_status
-  : >"$scratch/out"
-  case $to in
+# Runs the program with standard output where $1 says (see `row`), and sets got_status.
+run_to() {
+  case $1 in
     pipe)
-      printf '%s' "$input" | "${command[@]}" 2>"$scratch/err" | cat >"$scratch/out"
-      got_status=${PIPESTATUS[1]}
+      "${command[@]}" 2>"$scratch/err" | cat >"$scratch/out"
+      got_status=${PIPESTATUS[0]}
       ;;
     file)
-      printf '%s' "$input" | "${command[@]}" >"$scratch/out" 2>"$scratch/err"
-      got_status=${PIPESTATUS[1]}
+      "${command[@]}" >"$scratch/out" 2>"$scratch/err"
+      got_status=$?
       ;;
     full)
-      printf '%s' "$input" | "${command[@]}" >/dev/full 2>"$scratch/err"
-      got_status=${PIPESTATUS[1]}
+      "${command[@]}" >/dev/full 2>"$scratch/err"
+      got_status=$?
       ;;
     closed)
-      printf '%s' "$input" | "${command[@]}" >&- 2>"$scratch/err"
-      got_status=${PIPESTATUS[1]}
+      "${command[@]}" >&- 2>"$scratch/err"
+      got_status=$?
       ;;
     gone)
       # A pipe whose only reader is closed before the program starts.
@@ -69,25 +46,80 @@ row() {
       rm -f "$scratch/pipe" && mkfifo "$scratch/pipe"
       # shellcheck disable=SC2094 # the named pipe is opened at both ends on purpose
       exec {reader}<>"$scratch/pipe" {writer}>"$scratch/pipe" {reader}<&-
-      printf '%s' "$input" | "${command[@]}" 1>&"$writer" 2>"$scratch/err"
-      got_status=${PIPESTATUS[1]}
+      "${command[@]}" 1>&"$writer" 2>"$scratch/err"
+      got_status=$?
       exec {writer}>&-
       ;;
+  esac
+}
+
+# Runs the program once and checks the row. $1 is the row's name; then come its columns, each
+# NAME=VALUE, and each may be left out:
+#   input=TEXT   what standard input holds, byte for byte (none)
+#   from=WHERE   where standard input comes from: pipe, a pipe that holds the input (the default);
+#                file, a file that holds it, which the next reader then reads on from where the
+#                program left it; directory, a directory; closed, a closed descriptor
+#   next=TEXT    with a file, all that the next reader of the same open file gets, byte for byte
+#                (none)
+#   to=WHERE     where standard output goes: pipe, a pipe that the table reads (the default);
+#                file, a file that it reads; full, /dev/full; closed, a closed descriptor; gone,
+#                a pipe whose reader has gone
+#   out=TEXT     all of standard output, with line feeds (none; only a pipe and a file are read)
+#   err=TEXT     all of standard error, with line feeds (none)
+#   status=N     the exit status (0)
+row() {
+  local name=$1 input="" from=pipe next="" to=pipe out="" err="" status=0 column
+  shift
+  for column; do
+    case $column in
+      input=*) input=${column#input=} ;;
+      from=*) from=${column#from=} ;;
+      next=*) next=${column#next=} ;;
+      to=*) to=${column#to=} ;;
+      out=*) out=${column#out=} ;;
+      err=*) err=${column#err=} ;;
+      status=*) status=${column#status=} ;;
+      *) echo "row $name: no column $column" >&2 && exit 2 ;;
+    esac
+  done
+  case $to in
+    pipe | file | full | closed | gone) ;;
     *) echo "row $name: no output $to" >&2 && exit 2 ;;
+  esac
+  if [[ $from != file && -n $next ]]; then
+    echo "row $name: only a file has a next reader" >&2 && exit 2
+  fi
+  rows=$((rows + 1))
+  local got_status
+  : >"$scratch/out"
+  : >"$scratch/next"
+  case $from in
+    pipe) run_to "$to" < <(printf '%s' "$input") ;;
+    file)
+      printf '%s' "$input" >"$scratch/in"
+      # The group's commands share one open file, so cat starts where the program left it.
+      { run_to "$to"; cat >"$scratch/next"; } <"$scratch/in"
+      ;;
+    directory) run_to "$to" <"$scratch" ;;
+    closed) run_to "$to" <&- ;;
+    *) echo "row $name: no input $from" >&2 && exit 2 ;;
   esac
   crlf "$out" >"$scratch/want_out"
   crlf "$err" >"$scratch/want_err"
+  printf '%s' "$next" >"$scratch/want_next"
   if [[ $got_status == "$status" ]] && cmp -s "$scratch/want_out" "$scratch/out" &&
-    cmp -s "$scratch/want_err" "$scratch/err"; then
+    cmp -s "$scratch/want_err" "$scratch/err" && cmp -s "$scratch/want_next" "$scratch/next"; then
     echo "ok      $name"
     return
   fi
   failed=$((failed + 1))
   echo "FAILED  $name"
-  local stream
-  for stream in out err; do
+  local stream what
+  for stream in out err next; do
     cmp -s "$scratch/want_$stream" "$scratch/$stream" && continue
-    printf '  standard %s as expected, then as written (\\r: CR; $: end of line or text):\n' "$stream"
+    what="standard $stream"
+    [[ $stream == next ]] && what="what the next reader gets"
+    printf '  %s as expected, then as it is (\\r: CR; $: end of line or text):\n' "$what"
     sed -n 'l 0' "$scratch/want_$stream" | sed 's/^/    /'
     echo "    --"
     sed -n 'l 0' "$scratch/$stream" | sed 's/^/    /'
