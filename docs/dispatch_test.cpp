@@ -2,6 +2,7 @@
 // programs and tools print, and the programs' machine code is checked to call through the tables.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -193,11 +194,17 @@ TEST(Page, ShowsTheSameSlotsInBasesAndDerivedsTablesAndInGdb) {
   EXPECT_EQ(inGdb, derived);
 }
 
+// A path for a file of this test process's own, which no other test that runs at the same time
+// writes.
+std::string scratch(const std::string& name) {
+  return testing::TempDir() + std::to_string(getpid()) + "_" + name;
+}
+
 // The page's plain C++ model of a call through the table, built and run as the page shows it.
 TEST(Model, CallsEachObjectsOwnShowThroughItsTable) {
   SKIP_WITHOUT(kShownCompiler);
-  const std::string source = testing::TempDir() + "vtable_model.cpp";
-  const std::string program = testing::TempDir() + "vtable_model";
+  const std::string source = scratch("vtable_model.cpp");
+  const std::string program = scratch("vtable_model");
   std::ofstream(source) << joined(block("snippet vtable_model"));
   EXPECT_EQ(outputOf("vtable_model", {{"g++ ", COMPILER " "},
                                       {"-o /tmp/vtable_model", "-o " + program},
@@ -426,9 +433,9 @@ TEST_P(DestructorCalls, AreWhatThePageShows) {
   SKIP_WITHOUT(kClang);
   const testsupport::Tool headers = libcxxHeaders();
   SKIP_WITHOUT(headers);
-  const std::string source = testing::TempDir() + "destructor_calls.cpp";
-  std::ofstream(source) << joined(block("snippet destructor_calls"));
   const std::string abi = GetParam();
+  const std::string source = scratch(abi + "_destructor_calls.cpp");
+  std::ofstream(source) << joined(block("snippet destructor_calls"));
   page::expectExcerpt(
       block(abi + " destructor calls"),
       asShownMachineCode(outputWithLibcxx(abi + " destructor calls", headers.path,
