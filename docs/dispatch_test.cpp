@@ -396,12 +396,20 @@ TEST(MachineCode, CallsAFinalClasssFunctionDirectly) {
 }
 
 // libc++'s headers, which clang++ needs to compile base.h for Visual C++'s target, in the folder
-// that the page's command finds.
+// that the page's command finds. Where clang++ compiles with them, as the libcxx preset builds,
+// the command must find them.
 testsupport::Tool libcxxHeaders() {
-  const testsupport::Outcome found = page::runAsShown(
-      joined(block("command libc++ headers")) + R"(test -f "$v1/cstddef" && printf %s "$v1")");
-  if (found.status != 0 || found.out.empty()) {
+  const Outcome compiled =
+      testsupport::run({kClang.path, "-stdlib=libc++", "-fsyntax-only", "-x", "c++", "-"},
+                       {.name = "Libcxx", .input = "#include <cstddef>\n"});
+  if (compiled.status != 0) {
     return {"", "clang++ -stdlib=libc++ finds no libc++ headers (Debian: libc++-14-dev)"};
+  }
+  const Outcome found = page::runAsShown(joined(block("command libc++ headers")) +
+                                         R"(test -f "$v1/cstddef" && printf %s "$v1")");
+  if (found.status != 0 || found.out.empty()) {
+    ADD_FAILURE() << "the page's command finds no folder of libc++'s headers: " << found.out;
+    return {"", "the page's command finds no folder of libc++'s headers"};
   }
   return {found.out, ""};
 }
