@@ -2,6 +2,7 @@
 // programs and tools print, and the programs' machine code is checked to call through the tables.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -29,9 +30,13 @@
 
 namespace {
 
+using page::asShown;
+using page::asShownMachineCode;
+using page::diagnostics;
 using page::joined;
 using page::Lines;
 using page::linesOf;
+using page::masked;
 using testsupport::Outcome;
 
 // What the page says of the objects' sizes and of each destructor.
@@ -58,24 +63,24 @@ constexpr std::string_view compilerName(std::string_view id) {
 constexpr std::string_view kCompiler = compilerName(COMPILER_ID);
 
 // The compiler, for the tests of what it says about the snippets.
-constexpr testsupport::Tool kShownCompiler{
+const testsupport::Tool kShownCompiler{
     kCompiler.empty() ? "" : COMPILER,
     "the page shows what g++ and clang++ say, and this build's compiler is " COMPILER_ID};
 
 // g++, for the tests of what only g++ makes: its class dump and its machine code.
-constexpr testsupport::Tool kGpp{
+const testsupport::Tool kGpp{
     kCompiler == "g++" ? COMPILER : "",
     "the page shows what g++ makes, and this build's compiler is " COMPILER_ID};
 
-// The tools that the page runs on the programs.
-constexpr testsupport::Tool kGdb{GDB_PROGRAM, GDB_MISSING};
-constexpr testsupport::Tool kNm{NM_PROGRAM, NM_MISSING};
-constexpr testsupport::Tool kObjdump{OBJDUMP_PROGRAM, OBJDUMP_MISSING};
-constexpr testsupport::Tool kCxxfilt{CXXFILT_PROGRAM, CXXFILT_MISSING};
+// The tools that the page runs, found as its commands run them.
+const testsupport::Tool kGdb = testsupport::findTool("gdb", "gdb");
+const testsupport::Tool kNm = testsupport::findTool("nm", "binutils");
+const testsupport::Tool kObjdump = testsupport::findTool("objdump", "binutils");
+const testsupport::Tool kCxxfilt = testsupport::findTool("c++filt", "binutils");
+const testsupport::Tool kClang = testsupport::findTool("clang++", "clang");
 
 // teardown without a virtual destructor, built with AddressSanitizer.
-constexpr testsupport::Tool kAsanVariant{WITHOUT_VIRTUAL_ASAN_PROGRAM,
-                                         WITHOUT_VIRTUAL_ASAN_MISSING};
+const testsupport::Tool kAsanVariant{WITHOUT_VIRTUAL_ASAN_PROGRAM, WITHOUT_VIRTUAL_ASAN_MISSING};
 
 // Skips a test of the machine code that the page shows unless this build is optimised as the
 // default build is.
@@ -92,38 +97,6 @@ const Lines& block(const std::string& key) { return blocks()[key]; }
 
 // One of the experiments that the tests build from copies of a program's sources.
 std::string variant(const std::string& name) { return VARIANTS_DIR "/" + name; }
-
-// `lines` with each match of `pattern` replaced by `with`.
-Lines masked(Lines lines, const std::regex& pattern, const std::string& with) {
-  for (std::string& line : lines) line = std::regex_replace(line, pattern, with);
-  return lines;
-}
-
-// A tool's report as the page shows it: without the process number that starts a line, as
-// "==1234==", and with each address shown as 0x....
-Lines asShown(const std::string& report) {
-  static const std::regex kProcessNumber("^==[0-9]+== ?");
-  static const std::regex kAddress("0x[0-9a-f]+");
-  return masked(masked(linesOf(report), kProcessNumber, ""), kAddress, "0x...");
-}
-
-// Machine code as the page shows it: each line without the address at its start, each run of
-// blanks made one, and each address that a call or a jump names shown as "...".
-Lines asShownMachineCode(const std::string& listing) {
-  static const std::regex kLineAddress(R"(^\s*[0-9a-f]+:\s*)");
-  static const std::regex kBlanks(R"(\s+)");
-  static const std::regex kTargetAddress(R"(\b[0-9a-f]+ <)");
-  Lines lines;
-  for (std::string line : linesOf(listing)) {
-    line = std::regex_replace(line, kLineAddress, "");
-    line = std::regex_replace(line, kBlanks, " ");
-    line = std::regex_replace(line, kTargetAddress, "... <");
-    if (line.starts_with(' ')) line.erase(0, 1);
-    if (line.ends_with(' ')) line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // The page's command that is checked as `key`, run as the page shows it, with each of
 // `replacements` made in its text; expects it to succeed, and returns what it printed.
@@ -150,17 +123,6 @@ Outcome compile(const std::string& source, const std::vector<std::string>& optio
   command.insert(command.end(), options.begin(), options.end());
   command.insert(command.end(), {"-x", "c++", "-"});
   return testsupport::run(command, {.name = "Compile", .input = source});
-}
-
-// The errors and warnings that a compiler wrote about its standard input, without their place.
-Lines diagnostics(const std::string& err) {
-  static const std::regex kLocated(R"(<stdin>:\d+:\d+: ((fatal error|error|warning): .*))");
-  Lines found;
-  for (const std::string& line : linesOf(err)) {
-    std::smatch match;
-    if (std::regex_match(line, match, kLocated)) found.push_back(match[1]);
-  }
-  return found;
 }
 
 // The lines of a diagnostics block that the page gives for this build's compiler: each line of
@@ -281,6 +243,33 @@ TEST(Page, ShowsTheSameSlotsInBasesAndDerivedsTablesAndInGdb) {
     }
   }
   EXPECT_EQ(inGdb, derived);
+}
+
+// A path for a file of this test process's own, which no other test that runs at the same time
+// writes.
+std::string scratch(const std::string& name) {
+  return testing::TempDir() + std::to_string(getpid()) + "_" + name;
+}
+
+// The page's plain C++ model of a call through the table, built and run as the page shows it.
+TEST(Model, CallsEachObjectsOwnShowThroughItsTable) {
+  SKIP_WITHOUT(kShownCompiler);
+  const std::string source = scratch("vtable_model.cpp");
+  const std::string program = scratch("vtable_model");
+  std::ofstream(source) << joined(block("snippet vtable_model"));
+  EXPECT_EQ(outputOf("vtable_model", {{"g++ ", COMPILER " "},
+                                      {"-o /tmp/vtable_model", "-o " + program},
+                                      {"/tmp/vtable_model.cpp", source},
+                                      {"&& /tmp/vtable_model", "&& " + program}}),
+            joined(block("vtable_model")));
+  std::filesystem::remove(source);
+  std::filesystem::remove(program);
+}
+
+TEST(ClassDump, IsAsLongAsThePageSays) {
+  SKIP_WITHOUT(kGpp);
+  EXPECT_EQ(outputOf("class dump lines", {{"g++ ", COMPILER " "}}),
+            joined(block("class dump lines")));
 }
 
 TEST(ClassDump, ShowsTheTablesOfTeardownsClasses) {
@@ -456,6 +445,75 @@ TEST(MachineCode, CallsAFinalClasssFunctionDirectly) {
       asShownMachineCode(
           outputOf("known_class", {{"g++ ", COMPILER " "}, {"/tmp/known_class.cpp", source}})));
   std::filesystem::remove(source);
+}
+
+// libc++'s headers, which clang++ needs to compile base.h for Visual C++'s target, in the folder
+// that the page's command finds. Where clang++ compiles with them, as the libcxx preset builds,
+// the command must find them.
+testsupport::Tool libcxxHeaders() {
+  const Outcome compiled =
+      testsupport::run({kClang.path, "-stdlib=libc++", "-fsyntax-only", "-x", "c++", "-"},
+                       {.name = "Libcxx", .input = "#include <cstddef>\n"});
+  if (compiled.status != 0) {
+    return {"", "clang++ -stdlib=libc++ finds no libc++ headers (Debian: libc++-14-dev)"};
+  }
+  const Outcome found = page::runAsShown(joined(block("command libc++ headers")) +
+                                         R"(test -f "$v1/cstddef" && printf %s "$v1")");
+  if (found.status != 0 || found.out.empty()) {
+    ADD_FAILURE() << "the page's command finds no folder of libc++'s headers: " << found.out;
+    return {"", "the page's command finds no folder of libc++'s headers"};
+  }
+  return {found.out, ""};
+}
+
+// The page's command checked as `key`, run with the folder of libc++'s headers in place of $v1.
+std::string outputWithLibcxx(const std::string& key, const std::string& headers,
+                             std::vector<std::pair<std::string, std::string>> replacements = {}) {
+  replacements.emplace_back(R"("$v1")", "'" + headers + "'");
+  return outputOf(key, replacements);
+}
+
+TEST(MicrosoftAbi, LaysOutLineagesTablesAsThePageShows) {
+  SKIP_WITHOUT(kClang);
+  EXPECT_EQ(outputOf("microsoft tables of lineage"), joined(block("microsoft tables of lineage")));
+}
+
+TEST(MicrosoftAbi, LaysOutTeardownsTablesWithOneDestructorSlot) {
+  SKIP_WITHOUT(kClang);
+  const testsupport::Tool headers = libcxxHeaders();
+  SKIP_WITHOUT(headers);
+  EXPECT_EQ(outputWithLibcxx("microsoft tables of teardown", headers.path),
+            joined(block("microsoft tables of teardown")));
+}
+
+// Under each ABI of 32-bit Windows, the calls that delete and destroy an object through a Base*.
+class DestructorCalls : public testing::TestWithParam<const char*> {};
+
+TEST_P(DestructorCalls, AreWhatThePageShows) {
+  SKIP_WITHOUT(kClang);
+  const testsupport::Tool headers = libcxxHeaders();
+  SKIP_WITHOUT(headers);
+  const std::string abi = GetParam();
+  const std::string source = scratch(abi + "_destructor_calls.cpp");
+  std::ofstream(source) << joined(block("snippet destructor_calls"));
+  page::expectExcerpt(
+      block(abi + " destructor calls"),
+      asShownMachineCode(outputWithLibcxx(abi + " destructor calls", headers.path,
+                                          {{"/tmp/destructor_calls.cpp", source}})));
+  std::filesystem::remove(source);
+}
+
+INSTANTIATE_TEST_SUITE_P(MicrosoftAbi, DestructorCalls, testing::Values("itanium", "microsoft"),
+                         [](const testing::TestParamInfo<const char*>& abi) {
+                           return std::string(abi.param);
+                         });
+
+TEST(MicrosoftAbi, GivesTheSizesOfBaseAndDerivedOn32And64BitWindows) {
+  SKIP_WITHOUT(kClang);
+  const testsupport::Tool headers = libcxxHeaders();
+  SKIP_WITHOUT(headers);
+  EXPECT_EQ(outputWithLibcxx("microsoft record layouts", headers.path),
+            joined(block("microsoft record layouts")));
 }
 
 // A snippet of the page, which its mistake stops from compiling cleanly.

@@ -149,6 +149,43 @@ void expectExcerpt(const Lines& excerpt, const Lines& report) {
   }
 }
 
+Lines masked(Lines lines, const std::regex& pattern, const std::string& with) {
+  for (std::string& line : lines) line = std::regex_replace(line, pattern, with);
+  return lines;
+}
+
+Lines asShown(const std::string& report) {
+  static const std::regex kProcessNumber("^==[0-9]+== ?");
+  static const std::regex kAddress("0x[0-9a-f]+");
+  return masked(masked(linesOf(report), kProcessNumber, ""), kAddress, "0x...");
+}
+
+Lines asShownMachineCode(const std::string& listing) {
+  static const std::regex kLineAddress(R"(^\s*[0-9a-f]+:\s*)");
+  static const std::regex kBlanks(R"(\s+)");
+  static const std::regex kTargetAddress(R"(\b[0-9a-f]+ <)");
+  Lines lines;
+  for (std::string line : linesOf(listing)) {
+    line = std::regex_replace(line, kLineAddress, "");
+    line = std::regex_replace(line, kBlanks, " ");
+    line = std::regex_replace(line, kTargetAddress, "... <");
+    if (line.starts_with(' ')) line.erase(0, 1);
+    if (line.ends_with(' ')) line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+Lines diagnostics(const std::string& err) {
+  static const std::regex kLocated(R"(<stdin>:\d+:\d+: ((fatal error|error|warning): .*))");
+  Lines found;
+  for (const std::string& line : linesOf(err)) {
+    std::smatch match;
+    if (std::regex_match(line, match, kLocated)) found.push_back(match[1]);
+  }
+  return found;
+}
+
 testsupport::Outcome runAsShown(const std::string& commands) {
   static const std::regex kShownBuild(R"((\./)?build/(default|test)/)");
   const std::string script = std::regex_replace(commands, kShownBuild, BUILD_DIR "/");

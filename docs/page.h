@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,20 @@ void expectLinksHold(const std::string& page);
 // in order, with a line "..." between two runs for the lines left out. A line of the excerpt that
 // ends in " ..." shows only the start of its line of the report.
 void expectExcerpt(const Lines& excerpt, const Lines& report);
+
+// `lines` with each match of `pattern` replaced by `with`.
+Lines masked(Lines lines, const std::regex& pattern, const std::string& with);
+
+// A tool's report as the pages show it: without the process number that starts a line, as
+// "==1234==", and with each address shown as 0x....
+Lines asShown(const std::string& report);
+
+// Machine code as the pages show it: each line without the address at its start, each run of
+// blanks made one, and each address that a call or a jump names shown as "...".
+Lines asShownMachineCode(const std::string& listing);
+
+// The errors and warnings that a compiler wrote about its standard input, without their place.
+Lines diagnostics(const std::string& err);
 
 // Runs shell commands as a reader of the pages types them, from the top of the source tree, with
 // standard output and standard error on one pipe, so that tools write no colours, and standard

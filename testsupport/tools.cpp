@@ -1,9 +1,42 @@
 #include "tools.h"
 
+#include <stdio.h>  // popen and pclose, which <cstdio> need not declare
+
+#include <array>
+
 namespace testsupport {
 
-const Tool kStrace{STRACE_PROGRAM, STRACE_MISSING};
-const Tool kValgrind{VALGRIND_PROGRAM, VALGRIND_MISSING};
+Tool findTool(const std::string& name, const std::string& package) {
+  // popen runs the command with /bin/sh, whose command -v searches PATH as it would to run it.
+  const std::string command = "command -v '" + name + "'";
+  std::string found;
+  if (FILE* const shell = popen(command.c_str(), "r")) {
+    std::array<char, 512> chunk{};
+    while (fgets(chunk.data(), chunk.size(), shell) != nullptr) found += chunk.data();
+    if (pclose(shell) != 0) found.clear();
+  }
+  while (found.ends_with('\n')) found.pop_back();
+  if (found.empty()) return {"", name + " is not on PATH (Debian: " + package + ")"};
+  return {found, ""};
+}
+
+namespace {
+
+// A tool that the tests run the programs under. A sanitized program cannot run under memcheck,
+// and LeakSanitizer stops at exit when a tracer such as strace is attached, so a sanitized build
+// uses neither.
+Tool underWhichProgramsRun(const std::string& name) {
+#ifdef SANITIZED_BUILD
+  return {"", "a sanitized build does not run the programs under " + name};
+#else
+  return findTool(name, name);
+#endif
+}
+
+}  // namespace
+
+const Tool kStrace = underWhichProgramsRun("strace");
+const Tool kValgrind = underWhichProgramsRun("valgrind");
 const Tool kFailingMalloc{FAILING_MALLOC_LIBRARY, FAILING_MALLOC_MISSING};
 
 std::vector<std::string> underMemcheck(const std::string& program) {

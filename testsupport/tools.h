@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace testsupport {
 
-// A tool that some tests run the programs under, as configure found it.
+// A tool that some tests run, as the test found it.
 struct Tool {
-  std::string_view path;        // where it is, or "" when the tests cannot use it
-  std::string_view whyMissing;  // why they cannot, for the test report
+  std::string path;        // where it is, or "" when the tests cannot use it
+  std::string whyMissing;  // why they cannot, for the test report
 };
+
+// Finds `name` as the tests' commands and the pages' readers run it: through /bin/sh, on the PATH
+// that the test runs with. When the shell finds none, the reason names `package`, the Debian
+// package that holds it.
+Tool findTool(const std::string& name, const std::string& package);
 
 extern const Tool kStrace;
 extern const Tool kValgrind;
