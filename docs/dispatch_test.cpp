@@ -568,11 +568,6 @@ Outcome inShell(const std::string& commands, const std::string& folder) {
                           {.name = "InShell", .from = testsupport::Input::kNullDevice});
 }
 
-// Whether the shell finds `tool` on PATH, as it does for the page's commands.
-bool onPath(const std::string& tool) {
-  return inShell("command -v " + tool + " >/dev/null", "/").status == 0;
-}
-
 // The page's command checked as `key`, with the experiment's program, which the reader runs from
 // build/default once the patch is applied, replaced by its variant; run at the top of the tree.
 Outcome experimentCommand(const std::string& key, const Experiment& experiment) {
@@ -663,7 +658,8 @@ TEST_P(Patches, ApplyAsThePageShowsAndGiveWhatTheTestsBuild) {
   int walked = 0;
   for (const auto& [applying, reverting] : roads) {
     const std::string tool = applying.substr(0, applying.find(' '));
-    if (!onPath(tool)) continue;
+    // Each road needs its own tool, git or patch, whose Debian package has the same name.
+    if (testsupport::findTool(tool, tool).path.empty()) continue;
     ++walked;
     // A tree of its own, outside any git work tree, where git apply would skip the files.
     std::string treeName = "experiment-";
@@ -725,7 +721,9 @@ class CompilerOutputs
 
 TEST_P(CompilerOutputs, AreWhatThePageShows) {
   const auto& [output, compiler] = GetParam();
-  if (!onPath(std::string(compiler))) GTEST_SKIP() << compiler << " is not on PATH";
+  const testsupport::Tool tool =
+      testsupport::findTool(std::string(compiler), compiler == "g++" ? "g++" : "clang");
+  SKIP_WITHOUT(tool);
   std::string folder = SOURCE_DIR;
   if (!std::string_view(output.patch).empty()) {
     SKIP_UNLESS_MADE(output.patch);
