@@ -138,6 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
              .out = kPrompt},
         Case{.name = "WordLongerThanABlock",
              .input = std::string(5000, 'x') + " 2 -1",
+             .out = kPrompt + kWrong + kPrompt + kChild2 + kPrompt},
+        // The byte 0xff is a character like any other, even the first of a block, and no end of
+        // input.
+        Case{.name = "ByteFFFirst",
+             .input = "\xff 2 -1",
              .out = kPrompt + kWrong + kPrompt + kChild2 + kPrompt}),
     testing::PrintToStringParamName());
 

@@ -30,6 +30,10 @@ row FileGivesBackTheRest from=file input=$'1\r\n-1\r\nalpha\r\nbeta\r\n' \
   out="$prompt$child1$prompt" next=$'\r\nalpha\r\nbeta\r\n'
 # Ctrl-Z ends the input, and the next reader starts at the Ctrl-Z.
 row CtrlZInFile from=file input=$'1\r\n\x1a2\r\n' out="$prompt$child1$prompt" next=$'\x1a2\r\n'
+# The input stays ended after a Ctrl-Z, though more than a block follows it.
+printf -v blanks '%5000s' ''
+row CtrlZThenMoreThanABlock from=file input=$'1\r\n\x1a'"$blanks"$'2\r\n' \
+  out="$prompt$child1$prompt" next=$'\x1a'"$blanks"$'2\r\n'
 # 1400 answers: the input and the output each pass a block, all of the output arrives, and the
 # next reader starts just after the -1.
 printf -v answers '1\r\n%.0s' {1..1400}

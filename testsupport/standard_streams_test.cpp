@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -104,7 +105,7 @@ TEST(StandardOutput, FailsAFlushThatTheDeviceRefuses) {
 }
 
 // The block's last byte still goes into the buffer; the next one needs a write, which fails, and
-// the stream learns so at once, with no flush.
+// the stream learns so at once, with no flush, whether that byte comes alone or within a string.
 TEST(StandardOutput, FailsWhenTheFullBufferCannotBeWritten) {
   const Descriptor full = openPath("/dev/full", O_WRONLY);
   Console console(full);
@@ -114,6 +115,12 @@ TEST(StandardOutput, FailsWhenTheFullBufferCannotBeWritten) {
   console.out.put('x');
   EXPECT_TRUE(console.out.bad());
   EXPECT_EQ(console.outputBuffer.error(), ENOSPC);
+
+  const Descriptor laterFull = openPath("/dev/full", O_WRONLY);
+  Console text(laterFull);
+  text.out << std::string(kBlockBytes + 1, 'x');
+  EXPECT_TRUE(text.out.bad());
+  EXPECT_EQ(text.outputBuffer.error(), ENOSPC);
 }
 
 // Output of more than a block, a character and a string at a time with no flush between,
@@ -128,16 +135,21 @@ TEST(StandardOutput, WritesMoreThanABlockWhole) {
   EXPECT_EQ(contents(file), std::string(5000, 'x') + std::string(5000, 'y'));
 }
 
-// On a terminal a line is written as it ends, without a flush, and a hung-up terminal fails it.
+// On a terminal a write that holds a line feed, wherever it is, is written at once, without a
+// flush, and a hung-up terminal fails it.
 TEST(StandardOutput, WritesEachLineAtOnceOnATerminal) {
   testsupport::Terminal terminal = testsupport::makeTerminal(testsupport::LineDiscipline::kRaw);
   Console console(terminal.programs);
   console.out << "no line feed yet";
-  console.out << " and now one\n";
+  console.out << " and now one\nand more";
+  // A line left in the buffer fails the test here, instead of leaving the read below to wait.
+  pollfd shows{terminal.tests.number(), POLLIN, 0};
+  ASSERT_EQ(poll(&shows, 1, static_cast<int>(testsupport::kLongestWait.count())), 1)
+      << "nothing was written";
   std::string shown(100, '\0');
   const auto got = read(terminal.tests.number(), shown.data(), shown.size());
   shown.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
-  EXPECT_EQ(shown, "no line feed yet and now one\n");
+  EXPECT_EQ(shown, "no line feed yet and now one\nand more");
 
   terminal.tests.close();
   console.out << "line\n";
