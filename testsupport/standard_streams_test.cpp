@@ -102,6 +102,10 @@ TEST(StandardOutput, FailsAFlushThatTheDeviceRefuses) {
   console.out << "text" << std::flush;
   EXPECT_TRUE(console.out.bad());
   EXPECT_EQ(console.outputBuffer.error(), ENOSPC);
+  // With nothing buffered, a flush still says that the output has failed.
+  console.out.clear();
+  console.out.flush();
+  EXPECT_TRUE(console.out.bad());
 }
 
 // The block's last byte still goes into the buffer; the next one needs a write, which fails, and
