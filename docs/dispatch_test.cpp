@@ -438,7 +438,7 @@ TEST(MachineCode, IsWhatThePageShowsOfEachMain) {
 TEST(MachineCode, CallsAFinalClasssFunctionDirectly) {
   SKIP_WITHOUT(kGpp);
   SKIP_WITHOUT(kCxxfilt);
-  const std::string source = testing::TempDir() + "known_class.cpp";
+  const std::string source = scratch("known_class.cpp");
   std::ofstream(source) << joined(block("snippet known_class"));
   page::expectExcerpt(
       block("assembly known_class"),
@@ -561,13 +561,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Snippet{"delete_through_child", true, "Child* child", "GrandChild* child"}),
     testing::PrintToStringParamName());
 
-// Runs shell commands in `folder`, with standard output and standard error on one pipe and
-// standard input at its end, as a reader types them at the top of a tree.
-Outcome inShell(const std::string& commands, const std::string& folder) {
-  return testsupport::run({"/bin/sh", "-c", "exec 2>&1 && cd \"$0\" && " + commands, folder},
-                          {.name = "InShell", .from = testsupport::Input::kNullDevice});
-}
-
 // The page's command checked as `key`, with the experiment's program, which the reader runs from
 // build/default once the patch is applied, replaced by its variant; run at the top of the tree.
 Outcome experimentCommand(const std::string& key, const Experiment& experiment) {
@@ -577,13 +570,13 @@ Outcome experimentCommand(const std::string& key, const Experiment& experiment) 
   const std::size_t at = command.find(shown);
   if (at == std::string::npos) throw std::runtime_error("the command runs no " + shown);
   command.replace(at, shown.size(), variant(experiment.variant));
-  return inShell(command, SOURCE_DIR);
+  return page::runInShell(command, SOURCE_DIR);
 }
 
 // Expects the run of the program that the page shows once the experiment's patch is applied, in
 // the block checked as "run PATCH", to be what its variant shows on a terminal.
 void expectRunAsShown(const Experiment& experiment) {
-  const std::string example = testing::TempDir() + experiment.patch + ".md";
+  const std::string example = scratch(std::string(experiment.patch) + ".md");
   std::ofstream(example) << "```text\n"
                          << joined(block("run " + std::string(experiment.patch))) << "```\n";
   testsupport::expectTranscriptsMatch(
@@ -662,9 +655,7 @@ TEST_P(Patches, ApplyAsThePageShowsAndGiveWhatTheTestsBuild) {
     if (testsupport::findTool(tool, tool).path.empty()) continue;
     ++walked;
     // A tree of its own, outside any git work tree, where git apply would skip the files.
-    std::string treeName = "experiment-";
-    treeName.append(patch).append("-").append(tool);
-    const std::filesystem::path tree = std::filesystem::path(testing::TempDir()) / treeName;
+    const std::filesystem::path tree = scratch("experiment-" + patch + "-" + tool);
     std::filesystem::remove_all(tree);
     for (const auto& [path, text] : original) {
       std::filesystem::create_directories((tree / path).parent_path());
@@ -672,13 +663,13 @@ TEST_P(Patches, ApplyAsThePageShowsAndGiveWhatTheTestsBuild) {
     }
     std::filesystem::create_directories(tree / "docs/experiments");
     std::filesystem::copy_file(patchFile(patch), tree / "docs/experiments" / (patch + ".patch"));
-    const Outcome applied = inShell(applying, tree);
+    const Outcome applied = page::runInShell(applying, tree);
     EXPECT_EQ(applied.status, 0) << applying << "\n" << applied.out;
     std::map<std::string, std::string> afterApplying = filesIn(tree);
     afterApplying.erase("docs/experiments/" + patch + ".patch");
     // What the tests build, from the copy that configure patched.
     expectFiles(afterApplying, patched, applying);
-    const Outcome reverted = inShell(reverting, tree);
+    const Outcome reverted = page::runInShell(reverting, tree);
     EXPECT_EQ(reverted.status, 0) << reverting << "\n" << reverted.out;
     std::map<std::string, std::string> afterReverting = filesIn(tree);
     afterReverting.erase("docs/experiments/" + patch + ".patch");
@@ -733,7 +724,7 @@ TEST_P(CompilerOutputs, AreWhatThePageShows) {
   const std::size_t at = command.find("g++ ");
   ASSERT_NE(at, std::string::npos) << command;
   command.replace(at, 4, std::string(compiler) + " ");
-  const Outcome outcome = inShell(command, folder);
+  const Outcome outcome = page::runInShell(command, folder);
   EXPECT_EQ(outcome.status == 0, output.compiles) << command << outcome.out;
   EXPECT_EQ(outcome.out, joined(block(std::string(compiler) + " " + output.key))) << command;
 }

@@ -186,11 +186,14 @@ Lines diagnostics(const std::string& err) {
   return found;
 }
 
+testsupport::Outcome runInShell(const std::string& commands, const std::string& folder) {
+  return testsupport::run({"/bin/sh", "-c", "exec 2>&1 && cd \"$0\" && " + commands, folder},
+                          {.name = "InShell", .from = testsupport::Input::kNullDevice});
+}
+
 testsupport::Outcome runAsShown(const std::string& commands) {
   static const std::regex kShownBuild(R"((\./)?build/(default|test)/)");
-  const std::string script = std::regex_replace(commands, kShownBuild, BUILD_DIR "/");
-  return testsupport::run({"/bin/sh", "-c", "exec 2>&1 && cd \"$0\" && " + script, SOURCE_DIR},
-                          {.name = "AsShown", .from = testsupport::Input::kNullDevice});
+  return runInShell(std::regex_replace(commands, kShownBuild, BUILD_DIR "/"), SOURCE_DIR);
 }
 
 void expectShellExamplesMatch(const std::string& page) {

@@ -53,6 +53,10 @@ Lines asShownMachineCode(const std::string& listing);
 // The errors and warnings that a compiler wrote about its standard input, without their place.
 Lines diagnostics(const std::string& err);
 
+// Runs shell commands in `folder`, with standard output and standard error on one pipe, so that
+// tools write no colours, and standard input at its end.
+testsupport::Outcome runInShell(const std::string& commands, const std::string& folder);
+
 // Runs shell commands as a reader of the pages types them, from the top of the source tree, with
 // standard output and standard error on one pipe, so that tools write no colours, and standard
 // input at its end. The paths of the default and the test build in the commands name this build,
