@@ -655,7 +655,9 @@ TEST_P(Patches, ApplyAsThePageShowsAndGiveWhatTheTestsBuild) {
     if (testsupport::findTool(tool, tool).path.empty()) continue;
     ++walked;
     // A tree of its own, outside any git work tree, where git apply would skip the files.
-    const std::filesystem::path tree = scratch("experiment-" + patch + "-" + tool);
+    std::string treeName = "experiment-";
+    treeName.append(patch).append("-").append(tool);
+    const std::filesystem::path tree = scratch(treeName);
     std::filesystem::remove_all(tree);
     for (const auto& [path, text] : original) {
       std::filesystem::create_directories((tree / path).parent_path());
