@@ -63,29 +63,29 @@ constexpr std::string_view compilerName(std::string_view id) {
 constexpr std::string_view kCompiler = compilerName(COMPILER_ID);
 
 // The compiler, for the tests of what it says about the snippets.
-const testsupport::Tool kShownCompiler{
+const testsupport::Prerequisite kShownCompiler{
     kCompiler.empty() ? "" : COMPILER,
     "the page shows what g++ and clang++ say, and this build's compiler is " COMPILER_ID};
 
 // g++, for the tests of what only g++ makes: its class dump and its machine code.
-const testsupport::Tool kGpp{
+const testsupport::Prerequisite kGpp{
     kCompiler == "g++" ? COMPILER : "",
     "the page shows what g++ makes, and this build's compiler is " COMPILER_ID};
 
 // The tools that the page runs, found as its commands run them.
-const testsupport::Tool kGdb = testsupport::findTool("gdb", "gdb");
-const testsupport::Tool kNm = testsupport::findTool("nm", "binutils");
-const testsupport::Tool kObjdump = testsupport::findTool("objdump", "binutils");
-const testsupport::Tool kCxxfilt = testsupport::findTool("c++filt", "binutils");
-const testsupport::Tool kClang = testsupport::findTool("clang++", "clang");
+const testsupport::Prerequisite kGdb = testsupport::findTool("gdb", "gdb");
+const testsupport::Prerequisite kNm = testsupport::findTool("nm", "binutils");
+const testsupport::Prerequisite kObjdump = testsupport::findTool("objdump", "binutils");
+const testsupport::Prerequisite kCxxfilt = testsupport::findTool("c++filt", "binutils");
+const testsupport::Prerequisite kClang = testsupport::findTool("clang++", "clang");
 
 // teardown without a virtual destructor, built with AddressSanitizer.
-const testsupport::Tool kAsanVariant{WITHOUT_VIRTUAL_ASAN_PROGRAM, WITHOUT_VIRTUAL_ASAN_MISSING};
+const testsupport::Prerequisite kAsanVariant{WITHOUT_VIRTUAL_ASAN_PROGRAM,
+                                             WITHOUT_VIRTUAL_ASAN_MISSING};
 
-// Skips a test of the machine code that the page shows unless this build is optimised as the
-// default build is.
-#define SKIP_UNLESS_LIKE_DEFAULT() \
-  if (!std::string_view(UNLIKE_DEFAULT).empty()) GTEST_SKIP() << UNLIKE_DEFAULT
+// A build optimised as the default build is, whose machine code the page shows.
+const testsupport::Prerequisite kLikeDefault{
+    std::string_view(UNLIKE_DEFAULT).empty() ? BUILD_DIR : "", UNLIKE_DEFAULT};
 
 const page::CheckedBlocks& blocks() {
   static const page::CheckedBlocks checked(DISPATCH_PAGE);
@@ -180,20 +180,16 @@ std::string patchFile(const std::string& patch) {
   return SOURCE_DIR "/docs/experiments/" + patch + ".patch";
 }
 
-// Why configure did not build the experiment's variant, or "" when it did.
-std::string whyNotMade(const std::string& patch) {
-  if (!std::string_view(PATCH_MISSING).empty()) return PATCH_MISSING;
+// The experiment's variant, or why configure could not build it, which the test of the patch
+// itself reports.
+testsupport::Prerequisite made(const std::string& patch) {
+  if (!std::string_view(PATCH_MISSING).empty()) return {"", PATCH_MISSING};
   if (std::filesystem::exists(EXPERIMENTS_DIR "/" + patch + ".failed")) {
-    return "docs/experiments/" + patch +
-           ".patch does not apply, as the test Experiments/Patches.* of the patch says";
+    return {"", "docs/experiments/" + patch +
+                    ".patch does not apply, as the test Experiments/Patches.* of the patch says"};
   }
-  return "";
+  return {EXPERIMENTS_DIR "/" + patch, ""};
 }
-
-// Skips a test of an experiment's variant where configure could not build it, which the test of
-// the patch itself reports.
-#define SKIP_UNLESS_MADE(patch) \
-  if (const std::string why = whyNotMade(patch); !why.empty()) GTEST_SKIP() << why
 
 // The offsets in bytes of the entries of a table of the page that name `entry`, in order.
 std::vector<int> offsetsOf(const Lines& table, std::string_view entry) {
@@ -396,7 +392,7 @@ Lines directCallsTo(const Lines& code, const std::vector<std::string>& functions
 
 TEST(MachineCode, TeardownCallsDoSomethingAndTheDeletingDestructorThroughTheTable) {
   SKIP_WITHOUT(kObjdump);
-  SKIP_UNLESS_LIKE_DEFAULT();
+  SKIP_WITHOUT(kLikeDefault);
   const Lines code = mainOf(TEARDOWN_PROGRAM);
   const Lines& table = block("vtable Base");
   EXPECT_EQ(callsThroughSlot(code, offsetsOf(table, "Base::doSomething").at(0)), 1) << joined(code);
@@ -409,7 +405,7 @@ TEST(MachineCode, TeardownCallsDoSomethingAndTheDeletingDestructorThroughTheTabl
 
 TEST(MachineCode, LineageCallsShowThroughTheTableOnlyAndOnce) {
   SKIP_WITHOUT(kObjdump);
-  SKIP_UNLESS_LIKE_DEFAULT();
+  SKIP_WITHOUT(kLikeDefault);
   const Lines code = mainOf(LINEAGE_PROGRAM);
   EXPECT_EQ(callsThroughSlot(code, offsetsOf(block("vtable Child"), "Child::show").at(0)), 1)
       << joined(code);
@@ -419,8 +415,8 @@ TEST(MachineCode, LineageCallsShowThroughTheTableOnlyAndOnce) {
 TEST(MachineCode, GppCallsShowDirectlyWhereMainSeesTheObjectsBuilt) {
   SKIP_WITHOUT(kObjdump);
   SKIP_WITHOUT(kGpp);
-  SKIP_UNLESS_LIKE_DEFAULT();
-  SKIP_UNLESS_MADE("inline-constructors");
+  SKIP_WITHOUT(kLikeDefault);
+  SKIP_WITHOUT(made("inline-constructors"));
   const Lines code = mainOf(variant("lineage_with_inline_constructors"));
   EXPECT_EQ(directCallsTo(code, {"Child::show()", "GrandChild::show()"}).size(), 2) << joined(code);
   EXPECT_EQ(callsThroughSlot(code, offsetsOf(block("vtable Child"), "Child::show").at(0)), 0)
@@ -430,7 +426,7 @@ TEST(MachineCode, GppCallsShowDirectlyWhereMainSeesTheObjectsBuilt) {
 TEST(MachineCode, IsWhatThePageShowsOfEachMain) {
   SKIP_WITHOUT(kObjdump);
   SKIP_WITHOUT(kGpp);
-  SKIP_UNLESS_LIKE_DEFAULT();
+  SKIP_WITHOUT(kLikeDefault);
   page::expectExcerpt(block("objdump teardown"), asShownMachineCode(outputOf("objdump teardown")));
   page::expectExcerpt(block("objdump lineage"), asShownMachineCode(outputOf("objdump lineage")));
 }
@@ -450,7 +446,7 @@ TEST(MachineCode, CallsAFinalClasssFunctionDirectly) {
 // libc++'s headers, which clang++ needs to compile base.h for Visual C++'s target, in the folder
 // that the page's command finds. Where clang++ compiles with them, as the libcxx preset builds,
 // the command must find them.
-testsupport::Tool libcxxHeaders() {
+testsupport::Prerequisite libcxxHeaders() {
   const Outcome compiled =
       testsupport::run({kClang.path, "-stdlib=libc++", "-fsyntax-only", "-x", "c++", "-"},
                        {.name = "Libcxx", .input = "#include <cstddef>\n"});
@@ -480,7 +476,7 @@ TEST(MicrosoftAbi, LaysOutLineagesTablesAsThePageShows) {
 
 TEST(MicrosoftAbi, LaysOutTeardownsTablesWithOneDestructorSlot) {
   SKIP_WITHOUT(kClang);
-  const testsupport::Tool headers = libcxxHeaders();
+  const testsupport::Prerequisite headers = libcxxHeaders();
   SKIP_WITHOUT(headers);
   EXPECT_EQ(outputWithLibcxx("microsoft tables of teardown", headers.path),
             joined(block("microsoft tables of teardown")));
@@ -491,7 +487,7 @@ class DestructorCalls : public testing::TestWithParam<const char*> {};
 
 TEST_P(DestructorCalls, AreWhatThePageShows) {
   SKIP_WITHOUT(kClang);
-  const testsupport::Tool headers = libcxxHeaders();
+  const testsupport::Prerequisite headers = libcxxHeaders();
   SKIP_WITHOUT(headers);
   const std::string abi = GetParam();
   const std::string source = scratch(abi + "_destructor_calls.cpp");
@@ -510,7 +506,7 @@ INSTANTIATE_TEST_SUITE_P(MicrosoftAbi, DestructorCalls, testing::Values("itanium
 
 TEST(MicrosoftAbi, GivesTheSizesOfBaseAndDerivedOn32And64BitWindows) {
   SKIP_WITHOUT(kClang);
-  const testsupport::Tool headers = libcxxHeaders();
+  const testsupport::Prerequisite headers = libcxxHeaders();
   SKIP_WITHOUT(headers);
   EXPECT_EQ(outputWithLibcxx("microsoft record layouts", headers.path),
             joined(block("microsoft record layouts")));
@@ -714,12 +710,12 @@ class CompilerOutputs
 
 TEST_P(CompilerOutputs, AreWhatThePageShows) {
   const auto& [output, compiler] = GetParam();
-  const testsupport::Tool tool =
+  const testsupport::Prerequisite tool =
       testsupport::findTool(std::string(compiler), compiler == "g++" ? "g++" : "clang");
   SKIP_WITHOUT(tool);
   std::string folder = SOURCE_DIR;
   if (!std::string_view(output.patch).empty()) {
-    SKIP_UNLESS_MADE(output.patch);
+    SKIP_WITHOUT(made(output.patch));
     folder = EXPERIMENTS_DIR "/" + std::string(output.patch);
   }
   std::string command = joined(block("command " + std::string(output.key)));
@@ -752,18 +748,18 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(WithoutVirtual, DoSomethingRunsBasesVersionOnADerived) {
-  SKIP_UNLESS_MADE("do-something-not-virtual");
+  SKIP_WITHOUT(made("do-something-not-virtual"));
   expectRunAsShown(experimentOf("do-something-not-virtual"));
 }
 
 TEST(WithoutVirtual, WritesNoLineOfDerivedsDestructor) {
-  SKIP_UNLESS_MADE("base-destructor-not-virtual");
+  SKIP_WITHOUT(made("base-destructor-not-virtual"));
   expectRunAsShown(experimentOf("base-destructor-not-virtual"));
 }
 
 TEST(WithoutVirtual, LosesTheBufferUnderMemcheck) {
   SKIP_WITHOUT(testsupport::kValgrind);
-  SKIP_UNLESS_MADE("base-destructor-not-virtual");
+  SKIP_WITHOUT(made("base-destructor-not-virtual"));
   const Outcome outcome =
       experimentCommand("memcheck", experimentOf("base-destructor-not-virtual"));
   EXPECT_EQ(outcome.status, 0) << outcome.out;
@@ -781,12 +777,12 @@ TEST(WithoutVirtual, DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines) {
 }
 
 TEST(WhileBuilt, AVirtualCallInBasesConstructorReachesBasesVersion) {
-  SKIP_UNLESS_MADE("base-constructor-calls-do-something");
+  SKIP_WITHOUT(made("base-constructor-calls-do-something"));
   expectRunAsShown(experimentOf("base-constructor-calls-do-something"));
 }
 
 TEST(WhileBuilt, APureVirtualCallEndsTheProgramWithTheRuntimesMessage) {
-  SKIP_UNLESS_MADE("mama-constructor-calls-show");
+  SKIP_WITHOUT(made("mama-constructor-calls-show"));
   const Outcome outcome = testsupport::run({variant("lineage_showing_from_constructor")},
                                            {.name = "PureVirtualCall", .input = "1\n"});
   EXPECT_EQ(outcome.out, kLineagePrompt);
@@ -800,15 +796,15 @@ TEST(WhileBuilt, APureVirtualCallEndsTheProgramWithTheRuntimesMessage) {
 }
 
 TEST(Release, RunsTheDestructorsOfTheObjectsOwnClass) {
-  SKIP_UNLESS_MADE("announcing-destructors");
+  SKIP_WITHOUT(made("announcing-destructors"));
   expectRunAsShown(experimentOf("announcing-destructors"));
 }
 
 TEST(MachineCode, IsWhatThePageShowsOfLineagesMainWithTheConstructorsInTheHeader) {
   SKIP_WITHOUT(kObjdump);
   SKIP_WITHOUT(kGpp);
-  SKIP_UNLESS_LIKE_DEFAULT();
-  SKIP_UNLESS_MADE("inline-constructors");
+  SKIP_WITHOUT(kLikeDefault);
+  SKIP_WITHOUT(made("inline-constructors"));
   const Outcome outcome =
       experimentCommand("objdump inline-constructors", experimentOf("inline-constructors"));
   EXPECT_EQ(outcome.status, 0) << outcome.out;

@@ -21,15 +21,15 @@ static_assert(!std::has_virtual_destructor_v<GrandChild>);
 static_assert(!std::is_copy_constructible_v<Child> && !std::is_copy_assignable_v<Child>);
 
 // One way of reaching show, and the line it must write.
-struct ShowCase {
+struct ShowRow {
   const char* name;
   void (*call)();
   std::string_view line;
 
-  friend void PrintTo(const ShowCase& showCase, std::ostream* os) { *os << showCase.name; }
+  friend void PrintTo(const ShowRow& row, std::ostream* os) { *os << row.name; }
 };
 
-class ShowTest : public testing::TestWithParam<ShowCase> {};
+class ShowTest : public testing::TestWithParam<ShowRow> {};
 
 TEST_P(ShowTest, WritesItsClassLineAndFlushesOnce) {
   CapturedStdout out;
@@ -40,29 +40,29 @@ TEST_P(ShowTest, WritesItsClassLineAndFlushesOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, ShowTest,
-    testing::Values(ShowCase{"ChildThroughMama",
-                             [] {
-                               Child child;
-                               Mama* mama = &child;
-                               mama->show();
-                             },
-                             "Child1\n"},
-                    ShowCase{"ChildDirectly", [] { Child().show(); }, "Child1\n"},
-                    ShowCase{"GrandChildThroughMama",
-                             [] {
-                               GrandChild grandChild;
-                               Mama* mama = &grandChild;
-                               mama->show();
-                             },
-                             "Child2\n"},
-                    ShowCase{"GrandChildThroughChild",
-                             [] {
-                               GrandChild grandChild;
-                               Child* child = &grandChild;
-                               child->show();
-                             },
-                             "Child2\n"},
-                    ShowCase{"GrandChildDirectly", [] { GrandChild().show(); }, "Child2\n"}),
+    testing::Values(ShowRow{"ChildThroughMama",
+                            [] {
+                              Child child;
+                              Mama* mama = &child;
+                              mama->show();
+                            },
+                            "Child1\n"},
+                    ShowRow{"ChildDirectly", [] { Child().show(); }, "Child1\n"},
+                    ShowRow{"GrandChildThroughMama",
+                            [] {
+                              GrandChild grandChild;
+                              Mama* mama = &grandChild;
+                              mama->show();
+                            },
+                            "Child2\n"},
+                    ShowRow{"GrandChildThroughChild",
+                            [] {
+                              GrandChild grandChild;
+                              Child* child = &grandChild;
+                              child->show();
+                            },
+                            "Child2\n"},
+                    ShowRow{"GrandChildDirectly", [] { GrandChild().show(); }, "Child2\n"}),
     testing::PrintToStringParamName());
 
 TEST(Creation, WritesNothing) {

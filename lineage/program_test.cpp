@@ -20,7 +20,7 @@
 
 namespace {
 
-using testsupport::Case;
+using testsupport::Row;
 using testsupport::Console;
 using testsupport::expectRun;
 using testsupport::Input;
@@ -48,100 +48,100 @@ constexpr int kEndedBySigpipe = 128 + 13;
 // output would wait for more and be killed.
 const std::string kEndlessChoices = repeated("1\n2\n3\n", 300);
 
-class Answers : public testing::TestWithParam<Case> {};
+class Answers : public testing::TestWithParam<Row> {};
 
 TEST_P(Answers, AnswerEachPassThenEnd) { expectRun({LINEAGE_PROGRAM}, GetParam()); }
 
-const Case kChoicesOnOneLine{
+const Row kChoicesOnOneLine{
     .name = "ChoicesOnOneLine",
     .input = "1 2 3 -1\n",
     .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt + kWrong + kPrompt};
-const Case kEndOfInputWithoutExit{.name = "EndOfInputWithoutExit",
+const Row kEndOfInputWithoutExit{.name = "EndOfInputWithoutExit",
                                   .input = "1\n2\n",
                                   .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt};
-const Case kUnreadable{.name = "Unreadable",
+const Row kUnreadable{.name = "Unreadable",
                        .input = "x 99999999999 2",
                        .out = kPrompt + kWrong + kPrompt + kWrong + kPrompt + kChild2 + kPrompt};
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Answers,
     testing::Values(
-        Case{.name = "ExitAtOnce", .input = "-1\n", .out = kPrompt},
-        Case{.name = "ExitWithoutLineFeed", .input = "-1", .out = kPrompt},
-        Case{.name = "InputAfterExitIsNotRead", .input = "-1 1 2\n", .out = kPrompt},
+        Row{.name = "ExitAtOnce", .input = "-1\n", .out = kPrompt},
+        Row{.name = "ExitWithoutLineFeed", .input = "-1", .out = kPrompt},
+        Row{.name = "InputAfterExitIsNotRead", .input = "-1 1 2\n", .out = kPrompt},
         kChoicesOnOneLine,
-        Case{.name = "OtherNumbers",
+        Row{.name = "OtherNumbers",
              .input = "0\n-2\n100\n-1\n",
              .out = kPrompt + kWrong + kPrompt + kWrong + kPrompt + kWrong + kPrompt},
-        Case{.name = "ZeroPaddedAndSigned",
+        Row{.name = "ZeroPaddedAndSigned",
              .input = "01\n+2\n-01\n",
              .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt},
-        Case{.name = "CarriageReturns",
+        Row{.name = "CarriageReturns",
              .input = "1\r\n2\r\n-1\r\n",
              .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt},
         kEndOfInputWithoutExit,
-        Case{.name = "EndOfInputWithoutLineFeed", .input = "2", .out = kPrompt + kChild2 + kPrompt},
-        Case{.name = "Empty", .input = "", .out = kPrompt},
-        Case{.name = "OnlyWhiteSpace", .input = " \n\t \r\n", .out = kPrompt},
-        Case{.name = "TextAfterNumber",
+        Row{.name = "EndOfInputWithoutLineFeed", .input = "2", .out = kPrompt + kChild2 + kPrompt},
+        Row{.name = "Empty", .input = "", .out = kPrompt},
+        Row{.name = "OnlyWhiteSpace", .input = " \n\t \r\n", .out = kPrompt},
+        Row{.name = "TextAfterNumber",
              .input = "1abc 2 -1",
              .out = kPrompt + kChild1 + kPrompt + kWrong + kPrompt + kChild2 + kPrompt},
-        Case{.name = "TextAfterWrongNumber",
+        Row{.name = "TextAfterWrongNumber",
              .input = "12abc -1",
              .out = kPrompt + kWrong + kPrompt + kWrong + kPrompt},
-        Case{.name = "Words",
+        Row{.name = "Words",
              .input = "abc def\n-1\n",
              .out = kPrompt + kWrong + kPrompt + kWrong + kPrompt},
-        Case{.name = "WordThenLineFeed",
+        Row{.name = "WordThenLineFeed",
              .input = "abc\n1\n",
              .out = kPrompt + kWrong + kPrompt + kChild1 + kPrompt},
-        Case{.name = "WordThenTab",
+        Row{.name = "WordThenTab",
              .input = "abc\t2\t-1",
              .out = kPrompt + kWrong + kPrompt + kChild2 + kPrompt},
-        Case{.name = "WordThenCarriageReturn",
+        Row{.name = "WordThenCarriageReturn",
              .input = "abc\r1\r-1",
              .out = kPrompt + kWrong + kPrompt + kChild1 + kPrompt},
-        Case{.name = "WordThenVerticalTab",
+        Row{.name = "WordThenVerticalTab",
              .input = "abc\v2\v-1",
              .out = kPrompt + kWrong + kPrompt + kChild2 + kPrompt},
-        Case{.name = "WordThenFormFeed",
+        Row{.name = "WordThenFormFeed",
              .input = "abc\f1\f-1",
              .out = kPrompt + kWrong + kPrompt + kChild1 + kPrompt},
-        Case{.name = "Fraction",
+        Row{.name = "Fraction",
              .input = "1.5 -1",
              .out = kPrompt + kChild1 + kPrompt + kWrong + kPrompt},
-        Case{
+        Row{
             .name = "TooLargeForInt", .input = "99999999999 -1", .out = kPrompt + kWrong + kPrompt},
-        Case{.name = "TooLargeThenLineFeed",
+        Row{.name = "TooLargeThenLineFeed",
              .input = "99999999999\n2\n",
              .out = kPrompt + kWrong + kPrompt + kChild2 + kPrompt},
-        Case{.name = "TooSmallForInt",
+        Row{.name = "TooSmallForInt",
              .input = "-99999999999 -1",
              .out = kPrompt + kWrong + kPrompt},
-        Case{.name = "TwoToThe32PlusOne",
+        Row{.name = "TwoToThe32PlusOne",
              .input = "4294967297 -1",
              .out = kPrompt + kWrong + kPrompt},
-        Case{.name = "SignThenBlank",
+        Row{.name = "SignThenBlank",
              .input = "- 1 -1",
              .out = kPrompt + kWrong + kPrompt + kChild1 + kPrompt},
-        Case{.name = "LoneMinusAtEnd",
+        Row{.name = "LoneMinusAtEnd",
              .input = "1 -",
              .out = kPrompt + kChild1 + kPrompt + kWrong + kPrompt},
-        Case{.name = "TooLargeAtEnd",
+        Row{.name = "TooLargeAtEnd",
              .input = "2 99999999999",
              .out = kPrompt + kChild2 + kPrompt + kWrong + kPrompt},
         kUnreadable,
         // Standard input is read in blocks of 4 KiB: the minus sign ends the first, the 1 starts
         // the second.
-        Case{.name = "NumberAcrossTwoBlocks",
+        Row{.name = "NumberAcrossTwoBlocks",
              .input = std::string(4095, ' ') + "-1\n1\n",
              .out = kPrompt},
-        Case{.name = "WordLongerThanABlock",
+        Row{.name = "WordLongerThanABlock",
              .input = std::string(5000, 'x') + " 2 -1",
              .out = kPrompt + kWrong + kPrompt + kChild2 + kPrompt},
         // The byte 0xff is a character like any other, even the first of a block, and no end of
         // input.
-        Case{.name = "ByteFFFirst",
+        Row{.name = "ByteFFFirst",
              .input = "\xff 2 -1",
              .out = kPrompt + kWrong + kPrompt + kChild2 + kPrompt}),
     testing::PrintToStringParamName());
@@ -154,7 +154,7 @@ TEST(Arguments, AreIgnored) {
 // Standard input and output of every kind, some of which end or fail. Where the output fails,
 // the input never ends, so only the program's own handling of the failure can end the run. Once
 // the prompt cannot be written nothing is read, so an input that would fail is then not reported.
-class Streams : public testing::TestWithParam<Case> {};
+class Streams : public testing::TestWithParam<Row> {};
 
 TEST_P(Streams, FinishWhatTheyCanThenReportEachFailure) {
   expectRun({LINEAGE_PROGRAM}, GetParam());
@@ -162,89 +162,89 @@ TEST_P(Streams, FinishWhatTheyCanThenReportEachFailure) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Streams,
-    testing::Values(Case{.name = "PipeIntoFile",
+    testing::Values(Row{.name = "PipeIntoFile",
                          .input = "1 2 3 -1\n",
                          .to = Output::kFile,
                          .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt + kWrong + kPrompt},
-                    Case{.name = "PipeIntoTerminal",
+                    Row{.name = "PipeIntoTerminal",
                          .input = "1 2 3 -1\n",
                          .to = Output::kTerminal,
                          .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt + kWrong + kPrompt},
-                    Case{.name = "FileIntoPipe",
+                    Row{.name = "FileIntoPipe",
                          .input = "1 2 3 -1\n",
                          .from = Input::kFile,
                          .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt + kWrong + kPrompt},
-                    Case{.name = "OpenPipeIntoFullDevice",
+                    Row{.name = "OpenPipeIntoFullDevice",
                          .input = kEndlessChoices,
                          .from = Input::kOpenPipe,
                          .to = Output::kFullDevice,
                          .err = kNoSpaceLeft,
                          .status = 1},
-                    Case{.name = "OpenPipeIntoClosed",
+                    Row{.name = "OpenPipeIntoClosed",
                          .input = kEndlessChoices,
                          .from = Input::kOpenPipe,
                          .to = Output::kClosed,
                          .err = kBadDescriptor,
                          .status = 1},
-                    Case{.name = "OpenPipeIntoBrokenPipe",
+                    Row{.name = "OpenPipeIntoBrokenPipe",
                          .input = kEndlessChoices,
                          .from = Input::kOpenPipe,
                          .to = Output::kBrokenPipe,
                          .status = kEndedBySigpipe},
-                    Case{.name = "NullDeviceIntoPipe", .from = Input::kNullDevice, .out = kPrompt},
-                    Case{.name = "NullDeviceIntoFullDevice",
+                    Row{.name = "NullDeviceIntoPipe", .from = Input::kNullDevice, .out = kPrompt},
+                    Row{.name = "NullDeviceIntoFullDevice",
                          .from = Input::kNullDevice,
                          .to = Output::kFullDevice,
                          .err = kNoSpaceLeft,
                          .status = 1},
-                    Case{.name = "NullDeviceIntoClosed",
+                    Row{.name = "NullDeviceIntoClosed",
                          .from = Input::kNullDevice,
                          .to = Output::kClosed,
                          .err = kBadDescriptor,
                          .status = 1},
-                    Case{.name = "DirectoryIntoPipe",
+                    Row{.name = "DirectoryIntoPipe",
                          .from = Input::kDirectory,
                          .out = kPrompt,
                          .err = kIsADirectory,
                          .status = 1},
-                    Case{.name = "DirectoryIntoFullDevice",
+                    Row{.name = "DirectoryIntoFullDevice",
                          .from = Input::kDirectory,
                          .to = Output::kFullDevice,
                          .err = kNoSpaceLeft,
                          .status = 1},
-                    Case{.name = "DirectoryIntoClosed",
+                    Row{.name = "DirectoryIntoClosed",
                          .from = Input::kDirectory,
                          .to = Output::kClosed,
                          .err = kBadDescriptor,
                          .status = 1},
-                    Case{.name = "ClosedIntoPipe",
+                    Row{.name = "ClosedIntoPipe",
                          .from = Input::kClosed,
                          .out = kPrompt,
                          .err = "lineage: read error: Bad file descriptor\n",
                          .status = 1},
-                    Case{.name = "ClosedIntoFullDevice",
+                    Row{.name = "ClosedIntoFullDevice",
                          .from = Input::kClosed,
                          .to = Output::kFullDevice,
                          .err = kNoSpaceLeft,
                          .status = 1},
-                    Case{.name = "ClosedIntoClosed",
+                    Row{.name = "ClosedIntoClosed",
                          .from = Input::kClosed,
                          .to = Output::kClosed,
                          .err = kBadDescriptor,
                          .status = 1},
-                    Case{.name = "NonBlockingAfterAWord",
+                    Row{.name = "NonBlockingAfterAWord",
                          .input = "abc",
                          .from = Input::kNonBlocking,
                          .out = kPrompt + kWrong + kPrompt,
                          .err = "lineage: read error: Resource temporarily unavailable\n",
                          .status = 1},
-                    Case{.name = "ResetSocketAfterChoices",
+                    Row{.name = "ResetSocketAfterChoices",
                          .input = "1 2",
                          .from = Input::kResetSocket,
                          .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt,
                          .err = kConnectionReset,
                          .status = 1},
-                    Case{.name = "ResetSocketIntoFullDevice",
+                    Row{.name = "ResetSocketIntoFullDevice",
                          .input = "1",
                          .from = Input::kResetSocket,
                          .to = Output::kFullDevice,
@@ -266,7 +266,7 @@ TEST(BrokenPipe, WithSigpipeIgnoredIsAWriteErrorThatEndsTheMenu) {
 
 // A file on standard input is left just after what the program used, for whoever reads it next,
 // as in `{ lineage; cat; } <file`, however long the file is, and after a failed write too.
-class NextReader : public testing::TestWithParam<Case> {};
+class NextReader : public testing::TestWithParam<Row> {};
 
 TEST_P(NextReader, StartsJustAfterWhatTheProgramUsed) {
   if (!GetParam().failingWrites.empty()) SKIP_WITHOUT(testsupport::kStrace);
@@ -275,23 +275,23 @@ TEST_P(NextReader, StartsJustAfterWhatTheProgramUsed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, NextReader,
-    testing::Values(Case{.name = "AfterExit",
+    testing::Values(Row{.name = "AfterExit",
                          .input = "1\n-1\nalpha\nbeta\n",
                          .from = Input::kFile,
                          .out = kPrompt + kChild1 + kPrompt,
                          .rest = "\nalpha\nbeta\n"},
-                    Case{.name = "LongerThanABlock",
+                    Row{.name = "LongerThanABlock",
                          .input = "2\n-1\n" + repeated("line\n", 1000),
                          .from = Input::kFile,
                          .out = kPrompt + kChild2 + kPrompt,
                          .rest = "\n" + repeated("line\n", 1000)},
-                    Case{.name = "AfterAWord",
+                    Row{.name = "AfterAWord",
                          .input = "abc -1 rest",
                          .from = Input::kFile,
                          .out = kPrompt + kWrong + kPrompt,
                          .rest = " rest"},
                     // The line after the first choice cannot be written, so the menu ends there.
-                    Case{.name = "AfterAFailedWrite",
+                    Row{.name = "AfterAFailedWrite",
                          .input = "1 2 -1\nrest\n",
                          .from = Input::kFile,
                          .failingWrites = "2",
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A write that takes only part of what it is given, as strace makes it: strace skips the call and
 // tells the program that it wrote the first few bytes, so the output lacks exactly those, and the
 // program writes the rest itself. A write that takes nothing is a full device.
-class ShortWrites : public testing::TestWithParam<std::tuple<Output, Case>> {};
+class ShortWrites : public testing::TestWithParam<std::tuple<Output, Row>> {};
 
 TEST_P(ShortWrites, AreFollowedByTheRest) {
   SKIP_WITHOUT(testsupport::kStrace);
@@ -315,25 +315,25 @@ TEST_P(ShortWrites, AreFollowedByTheRest) {
 INSTANTIATE_TEST_SUITE_P(
     Writes, ShortWrites,
     testing::Combine(testing::Values(Output::kPipe, Output::kFile, Output::kTerminal),
-                     testing::Values(Case{.name = "NothingOfThePrompt",
+                     testing::Values(Row{.name = "NothingOfThePrompt",
                                           .input = "1 -1\n",
                                           .shortWrites = "1",
                                           .claimedBytes = 0,
                                           .out = "",
                                           .err = kNoSpaceLeft,
                                           .status = 1},
-                                     Case{.name = "Prompt",
+                                     Row{.name = "Prompt",
                                           .input = "1 -1\n",
                                           .shortWrites = "1",
                                           .claimedBytes = 5,
                                           .out = "1 (child1), 2(child2), -1(to exit): " + kChild1 +
                                                  kPrompt},
-                                     Case{.name = "Line",
+                                     Row{.name = "Line",
                                           .input = "1 -1\n",
                                           .shortWrites = "2",
                                           .claimedBytes = 3,
                                           .out = kPrompt + "ld1\n" + kPrompt})),
-    testsupport::outputThenRowName<Case>);
+    testsupport::outputThenRowName<Row>);
 
 // One write to standard output failing, as strace makes it fail: the row names the write, and
 // what the program then shows.
@@ -353,7 +353,7 @@ struct FailingWrite {
 class FailingWrites : public testing::TestWithParam<std::tuple<Output, FailingWrite>> {
  protected:
   // The row for this output, with the later writes failing too if `everyLater`.
-  static Case row(bool everyLater) {
+  static Row row(bool everyLater) {
     const auto& [output, write] = GetParam();
     return {.name = write.name,
             .input = "1 2 7 -1\n",
@@ -404,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Once a prompt cannot be written nothing more is read, not even choices already read ahead, and
 // the menu ends. The test-only program fails the allocations that a choice read after the lost
 // prompt would make, so such a choice would show as an "out of memory" line.
-class LostPrompt : public testing::TestWithParam<Case> {};
+class LostPrompt : public testing::TestWithParam<Row> {};
 
 TEST_P(LostPrompt, EndsTheMenuWithoutReadingMore) {
   if (!GetParam().failingWrites.empty()) SKIP_WITHOUT(testsupport::kStrace);
@@ -412,14 +412,14 @@ TEST_P(LostPrompt, EndsTheMenuWithoutReadingMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Prompts, LostPrompt,
-                         testing::Values(Case{.name = "FirstWithChoicesWaiting",
+                         testing::Values(Row{.name = "FirstWithChoicesWaiting",
                                               .input = "1\n2\n",
                                               .from = Input::kOpenPipe,
                                               .to = Output::kFullDevice,
                                               .failingAllocations = "1+",
                                               .err = kNoSpaceLeft,
                                               .status = 1},
-                                         Case{.name = "SecondWithChoicesReadAhead",
+                                         Row{.name = "SecondWithChoicesReadAhead",
                                               .input = "1 2 -1\n",
                                               .failingAllocations = "2",
                                               .failingWrites = "3",
@@ -430,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(Prompts, LostPrompt,
 
 // Failures one after another, each reported with the cause of its own call, and a read that fails
 // while a word is being discarded, which ends the menu as the end of input does.
-class FailuresInTurn : public testing::TestWithParam<Case> {};
+class FailuresInTurn : public testing::TestWithParam<Row> {};
 
 TEST_P(FailuresInTurn, KeepEachItsOwnCause) {
   SKIP_WITHOUT(testsupport::kStrace);
@@ -439,7 +439,7 @@ TEST_P(FailuresInTurn, KeepEachItsOwnCause) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailuresInTurn,
-    testing::Values(Case{.name = "ReadThenWrite",
+    testing::Values(Row{.name = "ReadThenWrite",
                          .input = "1",
                          .from = Input::kResetSocket,
                          .failingWrites = "2",
@@ -447,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
                          .err = kConnectionReset + kInputOutputError,
                          .status = 1},
                     // The word runs past the first block, and the read of the second one fails.
-                    Case{.name = "ReadWhileDiscardingAWord",
+                    Row{.name = "ReadWhileDiscardingAWord",
                          .input = std::string(5000, 'x') + " 1\n",
                          .from = Input::kFile,
                          .failingReads = "2",
@@ -457,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::PrintToStringParamName());
 
 // Allocations that fail, once or from then on, in the test-only build of the program.
-class FailingAllocations : public testing::TestWithParam<Case> {};
+class FailingAllocations : public testing::TestWithParam<Row> {};
 
 TEST_P(FailingAllocations, EndTheMenuAndAreReportedAsOutOfMemory) {
   expectRun({LINEAGE_WITHOUT_MEMORY_PROGRAM}, GetParam());
@@ -471,48 +471,48 @@ TEST_P(FailingAllocations, LeaveNoBlockAllocatedUnderMemcheck) {
 INSTANTIATE_TEST_SUITE_P(
     Allocations, FailingAllocations,
     testing::Values(
-        Case{.name = "Child",
+        Row{.name = "Child",
              .input = "7 1 -1",
              .failingAllocations = "1",
              .out = kPrompt + kWrong + kPrompt,
              .err = kOutOfMemory,
              .status = 1},
-        Case{.name = "ChildAndEveryLater",
+        Row{.name = "ChildAndEveryLater",
              .input = "7 1 -1",
              .failingAllocations = "1+",
              .out = kPrompt + kWrong + kPrompt,
              .err = kOutOfMemory,
              .status = 1},
-        Case{.name = "GrandChild",
+        Row{.name = "GrandChild",
              .input = "1 2 2 -1",
              .failingAllocations = "2",
              .out = kPrompt + kChild1 + kPrompt,
              .err = kOutOfMemory,
              .status = 1},
-        Case{.name = "GrandChildAndEveryLater",
+        Row{.name = "GrandChildAndEveryLater",
              .input = "1 2 2 -1",
              .failingAllocations = "2+",
              .out = kPrompt + kChild1 + kPrompt,
              .err = kOutOfMemory,
              .status = 1},
-        Case{.name = "NoneLeftToFail",
+        Row{.name = "NoneLeftToFail",
              .input = "1 2 -1",
              .failingAllocations = "3+",
              .out = kPrompt + kChild1 + kPrompt + kChild2 + kPrompt},
         // From here on every allocation fails, so a report that needed one would end in an abort.
-        Case{.name = "NoneWhileAReadErrorIsReported",
+        Row{.name = "NoneWhileAReadErrorIsReported",
              .from = Input::kDirectory,
              .failingAllocations = "1+",
              .out = kPrompt,
              .err = kIsADirectory,
              .status = 1},
-        Case{.name = "NoneWhileAWriteErrorIsReported",
+        Row{.name = "NoneWhileAWriteErrorIsReported",
              .input = "1\n2\n",
              .to = Output::kFullDevice,
              .failingAllocations = "2+",
              .err = kNoSpaceLeft,
              .status = 1},
-        Case{.name = "ChildAfterAReadError",
+        Row{.name = "ChildAfterAReadError",
              .input = "1",
              .from = Input::kResetSocket,
              .failingAllocations = "1",
@@ -526,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(
 // real operator new turning a failed malloc into std::bad_alloc, and a report whose C library
 // calls allocate nothing. The streams' buffers are the program's own, so after the reserve come
 // only the objects, one for each 1 or 2.
-class FailingMallocs : public testing::TestWithParam<Case> {};
+class FailingMallocs : public testing::TestWithParam<Row> {};
 
 TEST_P(FailingMallocs, EndTheMenuAndAreReportedAsOutOfMemory) {
   SKIP_WITHOUT(testsupport::kFailingMalloc);
@@ -537,31 +537,31 @@ INSTANTIATE_TEST_SUITE_P(
     Mallocs, FailingMallocs,
     testing::Values(
         // With no reserve, no failure can be raised, and the runtime ends the program.
-        Case{.name = "ReserveForExceptionsAndEveryLater",
+        Row{.name = "ReserveForExceptionsAndEveryLater",
              .input = "1 2 7 -1\n",
              .failingMallocs = "1+",
              .out = kPrompt,
              .err = "terminate called without an active exception\n",
              .status = 128 + 6},
-        Case{.name = "ChildAndEveryLater",
+        Row{.name = "ChildAndEveryLater",
              .input = "1 2 7 -1\n",
              .failingMallocs = "2+",
              .out = kPrompt,
              .err = kOutOfMemory,
              .status = 1},
-        Case{.name = "GrandChildAndEveryLater",
+        Row{.name = "GrandChildAndEveryLater",
              .input = "1 2 7 -1\n",
              .failingMallocs = "3+",
              .out = kPrompt + kChild1 + kPrompt,
              .err = kOutOfMemory,
              .status = 1},
-        Case{.name = "EveryOneWhileAReadErrorIsReported",
+        Row{.name = "EveryOneWhileAReadErrorIsReported",
              .from = Input::kDirectory,
              .failingMallocs = "2+",
              .out = kPrompt,
              .err = kIsADirectory,
              .status = 1},
-        Case{.name = "EveryOneWhileAWriteErrorIsReported",
+        Row{.name = "EveryOneWhileAWriteErrorIsReported",
              .input = "1\n2\n",
              .to = Output::kFullDevice,
              .failingMallocs = "2+",
@@ -569,7 +569,7 @@ INSTANTIATE_TEST_SUITE_P(
              .status = 1}),
     testing::PrintToStringParamName());
 
-class Memcheck : public testing::TestWithParam<Case> {};
+class Memcheck : public testing::TestWithParam<Row> {};
 
 TEST_P(Memcheck, FindsEveryBlockFreed) {
   SKIP_WITHOUT(testsupport::kValgrind);

@@ -14,7 +14,7 @@
 
 namespace {
 
-using testsupport::Case;
+using testsupport::Row;
 using testsupport::Console;
 using testsupport::Dialogue;
 using testsupport::expectRun;
@@ -46,38 +46,38 @@ const std::string kInputOutputError = "teardown: write error: Input/output error
 // The status of a program that SIGPIPE ended, as a shell shows it.
 constexpr int kEndedBySigpipe = 128 + 13;
 
-class Answers : public testing::TestWithParam<Case> {};
+class Answers : public testing::TestWithParam<Row> {};
 
 TEST_P(Answers, ShowTheChosenLife) { expectRun({TEARDOWN_PROGRAM}, GetParam()); }
 
-const Case kOne{.name = "One", .input = "1\n", .out = kPrompt + kDerivedLife};
-const Case kZero{.name = "Zero", .input = "0\n", .out = kPrompt + kBaseLife};
+const Row kOne{.name = "One", .input = "1\n", .out = kPrompt + kDerivedLife};
+const Row kZero{.name = "Zero", .input = "0\n", .out = kPrompt + kBaseLife};
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Answers,
     testing::Values(
-        kOne, Case{.name = "OneWithoutLineFeed", .input = "1", .out = kPrompt + kDerivedLife},
-        Case{.name = "OneWithCarriageReturn", .input = "1\r\n", .out = kPrompt + kDerivedLife},
-        Case{.name = "BlanksThenPlusOne", .input = " \t +1\n", .out = kPrompt + kDerivedLife},
-        Case{.name = "LinesThenOne", .input = "\n\n1\n", .out = kPrompt + kDerivedLife},
-        Case{.name = "LeadingZero", .input = "01\n", .out = kPrompt + kDerivedLife},
-        Case{.name = "OneThenText", .input = "1abc\n", .out = kPrompt + kDerivedLife},
-        Case{.name = "OneThenFraction", .input = "1.9\n", .out = kPrompt + kDerivedLife},
-        Case{.name = "OneThenMoreNumbers", .input = "1 2 3\n", .out = kPrompt + kDerivedLife},
-        kZero, Case{.name = "Two", .input = "2\n", .out = kPrompt + kBaseLife},
-        Case{.name = "MinusOne", .input = "-1\n", .out = kPrompt + kBaseLife},
-        Case{.name = "TwoThenOne", .input = "2 1\n", .out = kPrompt + kBaseLife},
-        Case{.name = "Text", .input = "abc\n", .out = kPrompt + kBaseLife},
-        Case{.name = "SignWithoutDigits", .input = "+ 1\n", .out = kPrompt + kBaseLife},
-        Case{.name = "Hexadecimal", .input = "0x1\n", .out = kPrompt + kBaseLife},
-        Case{.name = "Empty", .input = "", .out = kPrompt + kBaseLife},
-        Case{.name = "OnlyWhiteSpace", .input = " \n\t\n", .out = kPrompt + kBaseLife},
-        Case{.name = "TooLargeForInt", .input = "99999999999\n", .out = kPrompt + kBaseLife},
-        Case{.name = "TooSmallForInt", .input = "-99999999999\n", .out = kPrompt + kBaseLife},
-        Case{.name = "TwoToThe32PlusOne", .input = "4294967297\n", .out = kPrompt + kBaseLife},
+        kOne, Row{.name = "OneWithoutLineFeed", .input = "1", .out = kPrompt + kDerivedLife},
+        Row{.name = "OneWithCarriageReturn", .input = "1\r\n", .out = kPrompt + kDerivedLife},
+        Row{.name = "BlanksThenPlusOne", .input = " \t +1\n", .out = kPrompt + kDerivedLife},
+        Row{.name = "LinesThenOne", .input = "\n\n1\n", .out = kPrompt + kDerivedLife},
+        Row{.name = "LeadingZero", .input = "01\n", .out = kPrompt + kDerivedLife},
+        Row{.name = "OneThenText", .input = "1abc\n", .out = kPrompt + kDerivedLife},
+        Row{.name = "OneThenFraction", .input = "1.9\n", .out = kPrompt + kDerivedLife},
+        Row{.name = "OneThenMoreNumbers", .input = "1 2 3\n", .out = kPrompt + kDerivedLife},
+        kZero, Row{.name = "Two", .input = "2\n", .out = kPrompt + kBaseLife},
+        Row{.name = "MinusOne", .input = "-1\n", .out = kPrompt + kBaseLife},
+        Row{.name = "TwoThenOne", .input = "2 1\n", .out = kPrompt + kBaseLife},
+        Row{.name = "Text", .input = "abc\n", .out = kPrompt + kBaseLife},
+        Row{.name = "SignWithoutDigits", .input = "+ 1\n", .out = kPrompt + kBaseLife},
+        Row{.name = "Hexadecimal", .input = "0x1\n", .out = kPrompt + kBaseLife},
+        Row{.name = "Empty", .input = "", .out = kPrompt + kBaseLife},
+        Row{.name = "OnlyWhiteSpace", .input = " \n\t\n", .out = kPrompt + kBaseLife},
+        Row{.name = "TooLargeForInt", .input = "99999999999\n", .out = kPrompt + kBaseLife},
+        Row{.name = "TooSmallForInt", .input = "-99999999999\n", .out = kPrompt + kBaseLife},
+        Row{.name = "TwoToThe32PlusOne", .input = "4294967297\n", .out = kPrompt + kBaseLife},
         // Standard input is read in blocks of 4 KiB: the plus sign ends the first, the 1 starts
         // the second.
-        Case{.name = "OneAcrossTwoBlocks",
+        Row{.name = "OneAcrossTwoBlocks",
              .input = std::string(4095, ' ') + "+1\n",
              .out = kPrompt + kDerivedLife}),
     testing::PrintToStringParamName());
@@ -89,7 +89,7 @@ TEST(Arguments, AreIgnored) {
 
 // Standard input and output of every kind, some of which end or fail. Once the prompt cannot be
 // written nothing is read, so an input that would fail is then not reported.
-class Streams : public testing::TestWithParam<Case> {};
+class Streams : public testing::TestWithParam<Row> {};
 
 TEST_P(Streams, FinishWhatTheyCanThenReportEachFailure) {
   expectRun({TEARDOWN_PROGRAM}, GetParam());
@@ -98,91 +98,91 @@ TEST_P(Streams, FinishWhatTheyCanThenReportEachFailure) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Streams,
     testing::Values(
-        Case{.name = "PipeIntoFile",
+        Row{.name = "PipeIntoFile",
              .input = "1\n",
              .to = Output::kFile,
              .out = kPrompt + kDerivedLife},
-        Case{.name = "PipeIntoTerminal",
+        Row{.name = "PipeIntoTerminal",
              .input = "1\n",
              .to = Output::kTerminal,
              .out = kPrompt + kDerivedLife},
-        Case{.name = "FileIntoPipe",
+        Row{.name = "FileIntoPipe",
              .input = "1\n",
              .from = Input::kFile,
              .out = kPrompt + kDerivedLife},
-        Case{.name = "PipeIntoFullDevice",
+        Row{.name = "PipeIntoFullDevice",
              .input = "1\n",
              .to = Output::kFullDevice,
              .err = kNoSpaceLeft,
              .status = 1},
-        Case{.name = "PipeIntoClosed",
+        Row{.name = "PipeIntoClosed",
              .input = "1\n",
              .to = Output::kClosed,
              .err = kBadDescriptor,
              .status = 1},
-        Case{.name = "PipeIntoBrokenPipe",
+        Row{.name = "PipeIntoBrokenPipe",
              .input = "1\n",
              .to = Output::kBrokenPipe,
              .status = kEndedBySigpipe},
-        Case{.name = "NullDeviceIntoPipe", .from = Input::kNullDevice, .out = kPrompt + kBaseLife},
-        Case{.name = "NullDeviceIntoFullDevice",
+        Row{.name = "NullDeviceIntoPipe", .from = Input::kNullDevice, .out = kPrompt + kBaseLife},
+        Row{.name = "NullDeviceIntoFullDevice",
              .from = Input::kNullDevice,
              .to = Output::kFullDevice,
              .err = kNoSpaceLeft,
              .status = 1},
-        Case{.name = "NullDeviceIntoClosed",
+        Row{.name = "NullDeviceIntoClosed",
              .from = Input::kNullDevice,
              .to = Output::kClosed,
              .err = kBadDescriptor,
              .status = 1},
-        Case{.name = "DirectoryIntoPipe",
+        Row{.name = "DirectoryIntoPipe",
              .from = Input::kDirectory,
              .out = kPrompt + kBaseLife,
              .err = kIsADirectory,
              .status = 1},
-        Case{.name = "DirectoryIntoFullDevice",
+        Row{.name = "DirectoryIntoFullDevice",
              .from = Input::kDirectory,
              .to = Output::kFullDevice,
              .err = kNoSpaceLeft,
              .status = 1},
-        Case{.name = "DirectoryIntoClosed",
+        Row{.name = "DirectoryIntoClosed",
              .from = Input::kDirectory,
              .to = Output::kClosed,
              .err = kBadDescriptor,
              .status = 1},
-        Case{.name = "ClosedIntoPipe",
+        Row{.name = "ClosedIntoPipe",
              .from = Input::kClosed,
              .out = kPrompt + kBaseLife,
              .err = "teardown: read error: Bad file descriptor\n",
              .status = 1},
-        Case{.name = "ClosedIntoFullDevice",
+        Row{.name = "ClosedIntoFullDevice",
              .from = Input::kClosed,
              .to = Output::kFullDevice,
              .err = kNoSpaceLeft,
              .status = 1},
-        Case{.name = "ClosedIntoClosed",
+        Row{.name = "ClosedIntoClosed",
              .from = Input::kClosed,
              .to = Output::kClosed,
              .err = kBadDescriptor,
              .status = 1},
-        Case{.name = "NonBlockingAfterOne",
+        Row{.name = "NonBlockingAfterOne",
              .input = "1",
              .from = Input::kNonBlocking,
              .out = kPrompt + kDerivedLife,
              .err = "teardown: read error: Resource temporarily unavailable\n",
              .status = 1},
-        Case{.name = "ResetSocketAtOnce",
+        Row{.name = "ResetSocketAtOnce",
              .from = Input::kResetSocket,
              .out = kPrompt + kBaseLife,
              .err = kConnectionReset,
              .status = 1},
-        Case{.name = "ResetSocketAfterOne",
+        Row{.name = "ResetSocketAfterOne",
              .input = "1",
              .from = Input::kResetSocket,
              .out = kPrompt + kDerivedLife,
              .err = kConnectionReset,
              .status = 1},
-        Case{.name = "ResetSocketIntoFullDevice",
+        Row{.name = "ResetSocketIntoFullDevice",
              .input = "1",
              .from = Input::kResetSocket,
              .to = Output::kFullDevice,
@@ -203,7 +203,7 @@ TEST(BrokenPipe, WithSigpipeIgnoredIsAWriteError) {
 // A file on standard input is left just after the number that the program used, for whoever
 // reads it next, as in `{ teardown; cat; } <file`, however long the file is, and after a failed
 // write too.
-class NextReader : public testing::TestWithParam<Case> {};
+class NextReader : public testing::TestWithParam<Row> {};
 
 TEST_P(NextReader, StartsJustAfterTheNumber) {
   if (!GetParam().failingWrites.empty()) SKIP_WITHOUT(testsupport::kStrace);
@@ -211,23 +211,23 @@ TEST_P(NextReader, StartsJustAfterTheNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, NextReader,
-                         testing::Values(Case{.name = "ShortFile",
+                         testing::Values(Row{.name = "ShortFile",
                                               .input = "1\nalpha\nbeta\n",
                                               .from = Input::kFile,
                                               .out = kPrompt + kDerivedLife,
                                               .rest = "\nalpha\nbeta\n"},
-                                         Case{.name = "LongerThanABlock",
+                                         Row{.name = "LongerThanABlock",
                                               .input = "0\r\n" + repeated("line\r\n", 1000),
                                               .from = Input::kFile,
                                               .out = kPrompt + kBaseLife,
                                               .rest = "\r\n" + repeated("line\r\n", 1000)},
-                                         Case{.name = "NoNumber",
+                                         Row{.name = "NoNumber",
                                               .input = "  abc\n",
                                               .from = Input::kFile,
                                               .out = kPrompt + kBaseLife,
                                               .rest = "abc\n"},
                                          // The lines, written at the end, cannot be written.
-                                         Case{.name = "AfterAFailedWrite",
+                                         Row{.name = "AfterAFailedWrite",
                                               .input = "1\nrest\n",
                                               .from = Input::kFile,
                                               .failingWrites = "2",
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Files, NextReader,
 // A write that takes only part of what it is given, as strace makes it: strace skips the call and
 // tells the program that it wrote the first few bytes, so the output lacks exactly those, and the
 // program writes the rest itself. A write that takes nothing is a full device.
-class ShortWrites : public testing::TestWithParam<std::tuple<Output, Case>> {};
+class ShortWrites : public testing::TestWithParam<std::tuple<Output, Row>> {};
 
 TEST_P(ShortWrites, AreFollowedByTheRest) {
   SKIP_WITHOUT(testsupport::kStrace);
@@ -252,19 +252,19 @@ TEST_P(ShortWrites, AreFollowedByTheRest) {
 INSTANTIATE_TEST_SUITE_P(
     Buffered, ShortWrites,
     testing::Combine(testing::Values(Output::kPipe, Output::kFile),
-                     testing::Values(Case{.name = "NothingOfThePrompt",
+                     testing::Values(Row{.name = "NothingOfThePrompt",
                                           .input = "1\n",
                                           .shortWrites = "1",
                                           .claimedBytes = 0,
                                           .out = "",
                                           .err = kNoSpaceLeft,
                                           .status = 1},
-                                     Case{.name = "Prompt",
+                                     Row{.name = "Prompt",
                                           .input = "1\n",
                                           .shortWrites = "1",
                                           .claimedBytes = 5,
                                           .out = "1 for derived; else Base: " + kDerivedLife},
-                                     Case{.name = "Lines",
+                                     Row{.name = "Lines",
                                           .input = "1\n",
                                           .shortWrites = "2",
                                           .claimedBytes = 20,
@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                            "doing some BASE work\n"
                                                            "~Derived() called \n"
                                                            "~Base() called \n"})),
-    testsupport::outputThenRowName<Case>);
+    testsupport::outputThenRowName<Row>);
 
 // One write to standard output failing, as strace makes it fail: the row names the write, and
 // what the program then shows and reports.
@@ -292,7 +292,7 @@ struct FailingWrite {
 class FailingWrites : public testing::TestWithParam<std::tuple<Output, FailingWrite>> {
  protected:
   // The row for this output, with the later writes failing too if `everyLater`.
-  static Case row(bool everyLater) {
+  static Row row(bool everyLater) {
     const auto& [output, write] = GetParam();
     return {.name = write.name,
             .input = write.input,
@@ -387,7 +387,7 @@ TEST(LostPrompt, EndsTheInputThere) {
 }
 
 // Failures one after another, each reported with the cause of its own call.
-class FailuresInTurn : public testing::TestWithParam<Case> {};
+class FailuresInTurn : public testing::TestWithParam<Row> {};
 
 TEST_P(FailuresInTurn, KeepEachItsOwnCause) {
   SKIP_WITHOUT(testsupport::kStrace);
@@ -395,14 +395,14 @@ TEST_P(FailuresInTurn, KeepEachItsOwnCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailuresInTurn,
-                         testing::Values(Case{.name = "ReadThenWrite",
+                         testing::Values(Row{.name = "ReadThenWrite",
                                               .input = "1",
                                               .from = Input::kResetSocket,
                                               .failingWrites = "2",
                                               .out = kPrompt,
                                               .err = kConnectionReset + kInputOutputError,
                                               .status = 1},
-                                         Case{.name = "ReadThenBufferThenWrite",
+                                         Row{.name = "ReadThenBufferThenWrite",
                                               .input = "1",
                                               .from = Input::kResetSocket,
                                               .failingAllocations = "2+",
@@ -414,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailuresInTurn,
                          testing::PrintToStringParamName());
 
 // Allocations that fail, once or from then on, in the test-only build of the program.
-class FailingAllocations : public testing::TestWithParam<Case> {};
+class FailingAllocations : public testing::TestWithParam<Row> {};
 
 TEST_P(FailingAllocations, AreReportedAsOutOfMemory) {
   expectRun({TEARDOWN_WITHOUT_MEMORY_PROGRAM}, GetParam());
@@ -428,49 +428,49 @@ TEST_P(FailingAllocations, LeaveNoBlockAllocatedUnderMemcheck) {
 INSTANTIATE_TEST_SUITE_P(
     Allocations, FailingAllocations,
     testing::Values(
-        Case{.name = "DerivedObject",
+        Row{.name = "DerivedObject",
              .input = "1\n",
              .failingAllocations = "1",
              .out = kPrompt,
              .err = kOutOfMemory,
              .status = 1},
-        Case{.name = "DerivedObjectAndEveryLater",
+        Row{.name = "DerivedObjectAndEveryLater",
              .input = "1\n",
              .failingAllocations = "1+",
              .out = kPrompt,
              .err = kOutOfMemory,
              .status = 1},
         // A Derived whose buffer fails undoes its Base part, which still says so.
-        Case{.name = "DerivedBuffer",
+        Row{.name = "DerivedBuffer",
              .input = "1\n",
              .failingAllocations = "2",
              .out = kPrompt + "Base() called \n~Base() called \n",
              .err = kOutOfMemory,
              .status = 1},
-        Case{.name = "DerivedBufferAndEveryLater",
+        Row{.name = "DerivedBufferAndEveryLater",
              .input = "1\n",
              .failingAllocations = "2+",
              .out = kPrompt + "Base() called \n~Base() called \n",
              .err = kOutOfMemory,
              .status = 1},
-        Case{.name = "BaseObject",
+        Row{.name = "BaseObject",
              .input = "0\n",
              .failingAllocations = "1",
              .out = kPrompt,
              .err = kOutOfMemory,
              .status = 1},
-        Case{.name = "NoneLeftToFailForBase",
+        Row{.name = "NoneLeftToFailForBase",
              .input = "0\n",
              .failingAllocations = "2+",
              .out = kPrompt + kBaseLife},
         // From here on every allocation fails, so a report that needed one would end in an abort.
-        Case{.name = "NoneWhileAReadErrorIsReported",
+        Row{.name = "NoneWhileAReadErrorIsReported",
              .from = Input::kDirectory,
              .failingAllocations = "2+",
              .out = kPrompt + kBaseLife,
              .err = kIsADirectory,
              .status = 1},
-        Case{.name = "NoneWhileAWriteErrorIsReported",
+        Row{.name = "NoneWhileAWriteErrorIsReported",
              .input = "1\n",
              .to = Output::kFullDevice,
              .failingAllocations = "3+",
@@ -483,7 +483,7 @@ INSTANTIATE_TEST_SUITE_P(
 // real operator new turning a failed malloc into std::bad_alloc, and a report whose C library
 // calls allocate nothing. The streams' buffers are the program's own, so after the reserve come
 // only the object and a Derived's buffer.
-class FailingMallocs : public testing::TestWithParam<Case> {};
+class FailingMallocs : public testing::TestWithParam<Row> {};
 
 TEST_P(FailingMallocs, AreReportedAsOutOfMemory) {
   SKIP_WITHOUT(testsupport::kFailingMalloc);
@@ -494,31 +494,31 @@ INSTANTIATE_TEST_SUITE_P(
     Mallocs, FailingMallocs,
     testing::Values(
         // With no reserve, no failure can be raised, and the runtime ends the program.
-        Case{.name = "ReserveForExceptionsAndEveryLater",
+        Row{.name = "ReserveForExceptionsAndEveryLater",
              .input = "1\n",
              .failingMallocs = "1+",
              .out = kPrompt,
              .err = "terminate called without an active exception\n",
              .status = 128 + 6},
-        Case{.name = "ObjectAndEveryLater",
+        Row{.name = "ObjectAndEveryLater",
              .input = "1\n",
              .failingMallocs = "2+",
              .out = kPrompt,
              .err = kOutOfMemory,
              .status = 1},
-        Case{.name = "BufferAndEveryLater",
+        Row{.name = "BufferAndEveryLater",
              .input = "1\n",
              .failingMallocs = "3+",
              .out = kPrompt + "Base() called \n~Base() called \n",
              .err = kOutOfMemory,
              .status = 1},
-        Case{.name = "EveryOneWhileAReadErrorIsReported",
+        Row{.name = "EveryOneWhileAReadErrorIsReported",
              .from = Input::kDirectory,
              .failingMallocs = "3+",
              .out = kPrompt + kBaseLife,
              .err = kIsADirectory,
              .status = 1},
-        Case{.name = "EveryOneWhileAWriteErrorIsReported",
+        Row{.name = "EveryOneWhileAWriteErrorIsReported",
              .input = "1\n",
              .to = Output::kFullDevice,
              .failingMallocs = "3+",
@@ -526,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(
              .status = 1}),
     testing::PrintToStringParamName());
 
-class Memcheck : public testing::TestWithParam<Case> {};
+class Memcheck : public testing::TestWithParam<Row> {};
 
 TEST_P(Memcheck, FindsEveryBlockFreed) {
   SKIP_WITHOUT(testsupport::kValgrind);
@@ -537,7 +537,7 @@ TEST_P(Memcheck, FindsEveryBlockFreed) {
 // choice starts with decides the class.
 INSTANTIATE_TEST_SUITE_P(
     Lives, Memcheck,
-    testing::Values(kOne, kZero, Case{.name = "Empty", .input = "", .out = kPrompt + kBaseLife}),
+    testing::Values(kOne, kZero, Row{.name = "Empty", .input = "", .out = kPrompt + kBaseLife}),
     testing::PrintToStringParamName());
 
 // What a user or a script sees as the dialogue goes on.

@@ -47,7 +47,7 @@ void makeFile(Stream& stream, std::string_view text) {
   writeAll(file, text);
 }
 
-void prepareInput(const Case& row, Stream& stream) {
+void prepareInput(const Row& row, Stream& stream) {
   switch (row.from) {
     case Input::kPipe:
     case Input::kOpenPipe:
@@ -125,7 +125,7 @@ void prepareOutput(Output output, Stream& stream) {
 
 // The command that runs `command` with strace failing the row's reads of standard input and
 // writes to standard output, or `command` itself where the row fails neither.
-std::vector<std::string> withFailingCalls(const std::vector<std::string>& command, const Case& row,
+std::vector<std::string> withFailingCalls(const std::vector<std::string>& command, const Row& row,
                                           const Stream& input, const Stream& output) {
   if (row.failingReads.empty() && row.failingWrites.empty() && row.shortWrites.empty()) {
     return command;
@@ -150,7 +150,7 @@ std::vector<std::string> withFailingCalls(const std::vector<std::string>& comman
 
 }  // namespace
 
-Case onOutput(Case row, Output output) {
+Row onOutput(Row row, Output output) {
   row.to = output;
   return row;
 }
@@ -161,7 +161,7 @@ std::string repeated(const std::string& text, int times) {
   return copies;
 }
 
-Outcome run(const std::vector<std::string>& command, const Case& row) {
+Outcome run(const std::vector<std::string>& command, const Row& row) {
   Stream input;
   prepareInput(row, input);
   Stream output;
@@ -232,7 +232,7 @@ bool readable(Output output) {
   return output == Output::kPipe || output == Output::kFile || output == Output::kTerminal;
 }
 
-void expectRun(const std::vector<std::string>& command, const Case& row) {
+void expectRun(const std::vector<std::string>& command, const Row& row) {
   const Outcome outcome = run(command, row);
   if (readable(row.to)) {
     EXPECT_TRUE(row.out.has_value()) << "the row does not say what the program writes";

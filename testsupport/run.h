@@ -42,14 +42,14 @@ const char* nameOf(Output output);
 bool readable(Output output);
 
 // Names a test of an output and a row, which has a name of its own: the output's, then the row's.
-template <class Row>
-std::string outputThenRowName(const testing::TestParamInfo<std::tuple<Output, Row>>& info) {
+template <class Named>
+std::string outputThenRowName(const testing::TestParamInfo<std::tuple<Output, Named>>& info) {
   return std::string(nameOf(std::get<0>(info.param))) + std::get<1>(info.param).name;
 }
 
 // One row of a program's table: what the program is given and where its standard streams are,
 // then, written out in full, what it must write on each and how it must end.
-struct Case {
+struct Row {
   const char* name;
   std::string input = "";
   Input from = Input::kPipe;
@@ -74,21 +74,21 @@ struct Case {
   // For a file on standard input, what the next reader of the same open file gets.
   std::optional<std::string> rest = std::nullopt;
 
-  friend void PrintTo(const Case& row, std::ostream* os) { *os << row.name; }
+  friend void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 };
 
 // The row with its standard output going to `output`.
-Case onOutput(Case row, Output output);
+Row onOutput(Row row, Output output);
 
 // Text made of `times` copies of `text`.
 std::string repeated(const std::string& text, int times);
 
 // Runs `command` to its end as `row` says, and returns what it wrote and how it ended.
-Outcome run(const std::vector<std::string>& command, const Case& row);
+Outcome run(const std::vector<std::string>& command, const Row& row);
 
 // Runs `command` as `row` says, and expects exactly the row's output, error and status. A row
 // whose output the test can read must give it, and one whose output it cannot read must not.
-void expectRun(const std::vector<std::string>& command, const Case& row);
+void expectRun(const std::vector<std::string>& command, const Row& row);
 
 }  // namespace testsupport
 

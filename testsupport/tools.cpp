@@ -6,7 +6,7 @@
 
 namespace testsupport {
 
-Tool findTool(const std::string& name, const std::string& package) {
+Prerequisite findTool(const std::string& name, const std::string& package) {
   // popen runs the command with /bin/sh, whose command -v searches PATH as it would to run it.
   const std::string command = "command -v '" + name + "'";
   std::string found;
@@ -25,7 +25,7 @@ namespace {
 // A tool that the tests run the programs under. A sanitized program cannot run under memcheck,
 // and LeakSanitizer stops at exit when a tracer such as strace is attached, so a sanitized build
 // uses neither.
-Tool underWhichProgramsRun(const std::string& name) {
+Prerequisite underWhichProgramsRun(const std::string& name) {
 #ifdef SANITIZED_BUILD
   return {"", "a sanitized build does not run the programs under " + name};
 #else
@@ -35,9 +35,9 @@ Tool underWhichProgramsRun(const std::string& name) {
 
 }  // namespace
 
-const Tool kStrace = underWhichProgramsRun("strace");
-const Tool kValgrind = underWhichProgramsRun("valgrind");
-const Tool kFailingMalloc{FAILING_MALLOC_LIBRARY, FAILING_MALLOC_MISSING};
+const Prerequisite kStrace = underWhichProgramsRun("strace");
+const Prerequisite kValgrind = underWhichProgramsRun("valgrind");
+const Prerequisite kFailingMalloc{FAILING_MALLOC_LIBRARY, FAILING_MALLOC_MISSING};
 
 std::vector<std::string> underMemcheck(const std::string& program) {
   return {std::string(kValgrind.path), "--quiet", "--error-exitcode=99", "--leak-check=full",

@@ -8,8 +8,8 @@
 
 namespace testsupport {
 
-// A tool that some tests run, as the test found it.
-struct Tool {
+// What some tests need, a tool on PATH or a part of this build, as the test found it.
+struct Prerequisite {
   std::string path;        // where it is, or "" when the tests cannot use it
   std::string whyMissing;  // why they cannot, for the test report
 };
@@ -17,12 +17,12 @@ struct Tool {
 // Finds `name` as the tests' commands and the pages' readers run it: through /bin/sh, on the PATH
 // that the test runs with. When the shell finds none, the reason names `package`, the Debian
 // package that holds it.
-Tool findTool(const std::string& name, const std::string& package);
+Prerequisite findTool(const std::string& name, const std::string& package);
 
-extern const Tool kStrace;
-extern const Tool kValgrind;
+extern const Prerequisite kStrace;
+extern const Prerequisite kValgrind;
 // The preloaded malloc of failing_malloc.cpp.
-extern const Tool kFailingMalloc;
+extern const Prerequisite kFailingMalloc;
 
 // A command that runs the program under memcheck, which makes it exit with 99 on any memory error
 // and on any block left allocated at exit, but for those that a C++ runtime keeps by design.
@@ -34,8 +34,10 @@ std::vector<std::string> ignoringSigpipe(const std::string& program);
 
 }  // namespace testsupport
 
-// Skips the test, with the reason in the report, when `tool` cannot be used.
-#define SKIP_WITHOUT(tool) \
-  if ((tool).path.empty()) GTEST_SKIP() << (tool).whyMissing
+// Skips the test, with the reason in the report, when `prerequisite`, a tool or a part of the
+// build, cannot be used; it is the one way that a test skips.
+#define SKIP_WITHOUT(prerequisite)                                                   \
+  if (const testsupport::Prerequisite& needed = (prerequisite); needed.path.empty()) \
+  GTEST_SKIP() << needed.whyMissing
 
 #endif  // TESTSUPPORT_TOOLS_H
