@@ -119,9 +119,17 @@ StandardStreams::StandardStreams(const char* program)
       input_(STDIN_FILENO),
       output_(STDOUT_FILENO, input_),
       originalInput_(std::cin.rdbuf(&input_)),
-      originalOutput_(std::cout.rdbuf(&output_)) {}
+      originalOutput_(std::cout.rdbuf(&output_)),
+      originalExceptions_(std::cin.exceptions()) {
+  // A stream that catches an exception while it reads, as std::bad_alloc from libc++'s copy of a
+  // long number, only sets badbit, and the failed read would pass for the end of input. With
+  // badbit among its exceptions, std::cin throws again what it caught. A failed read of the
+  // buffer sets no badbit: the buffer keeps its cause for the report.
+  std::cin.exceptions(std::ios::badbit);
+}
 
 StandardStreams::~StandardStreams() {
+  std::cin.exceptions(originalExceptions_);
   std::cin.rdbuf(originalInput_);
   std::cout.rdbuf(originalOutput_);
 }

@@ -4,6 +4,7 @@
 #define STANDARD_STREAMS_H
 
 #include <array>
+#include <ios>
 #include <streambuf>
 
 // The bytes that a stream buffer holds at most: one block of a read or a write.
@@ -60,7 +61,8 @@ class StandardOutput final : public std::streambuf {
 };
 
 // Puts a StandardInput under std::cin and a StandardOutput under std::cout for as long as it
-// lives, and at the end reports on standard error what failed.
+// lives, with std::cin throwing what it catches, and at the end reports on standard error what
+// failed.
 class StandardStreams {
  public:
   // `program` starts each line of the report.
@@ -82,6 +84,7 @@ class StandardStreams {
   StandardOutput output_;
   std::streambuf* originalInput_;
   std::streambuf* originalOutput_;
+  std::ios::iostate originalExceptions_;
 };
 
 #endif  // STANDARD_STREAMS_H

@@ -15,8 +15,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ios>
 #include <iostream>
 #include <istream>
+#include <locale>
+#include <new>
 #include <ostream>
 #include <string>
 
@@ -322,6 +325,44 @@ TEST(StandardStreams, ReportEachFailureOnStandardErrorAndGiveTheStatus) {
               "^program: out of memory\n"
               "program: read error: Is a directory\n"
               "program: write error: No space left on device\n$");
+}
+
+// A number's extraction that runs out of memory, as libc++'s does once a number's characters
+// outgrow the string that it copies them into.
+class NumbersWithoutMemory : public std::num_get<char> {
+ protected:
+  using std::num_get<char>::do_get;
+  iter_type do_get(iter_type /*next*/, iter_type /*end*/, std::ios_base& /*stream*/,
+                   std::ios_base::iostate& /*state*/, long& /*number*/) const override {
+    throw std::bad_alloc();
+  }
+};
+
+// A read that runs out of memory is reported as that, not taken for the end of input, and std::cin
+// gets its own exceptions back at the end. The streams catch what the extraction throws, and
+// throw it again only for badbit among their exceptions.
+TEST(StandardStreams, ReportAReadThatRunsOutOfMemory) {
+  EXPECT_EXIT(
+      {
+        const Descriptor input = fileHolding("1\n");
+        if (dup2(input.number(), STDIN_FILENO) < 0) std::abort();
+        openAs(STDOUT_FILENO, "/dev/null", O_WRONLY);
+        const std::ios::iostate originalExceptions = std::cin.exceptions();
+        int status = 0;
+        {
+          StandardStreams streams("program");
+          std::cin.imbue(std::locale(std::cin.getloc(), new NumbersWithoutMemory));
+          int choice = -1;
+          try {
+            std::cin >> choice;
+          } catch (const std::bad_alloc&) {
+            streams.noteOutOfMemory();
+          }
+          status = streams.finish();
+        }
+        _exit(std::cin.exceptions() == originalExceptions ? status : 99);
+      },
+      testing::ExitedWithCode(1), "^program: out of memory\n$");
 }
 
 // Output still buffered at the end is written by finish, and input read ahead is given back.
