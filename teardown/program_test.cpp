@@ -413,7 +413,10 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailuresInTurn,
                                              .status = 1}),
                          testing::PrintToStringParamName());
 
-// Allocations that fail, once or from then on, in the test-only build of the program.
+// Allocations that fail, once or from then on, in the test-only build of the program. Nothing is
+// allocated after the first failure, so a row of N+ shows what N shows unless the report
+// allocates, which it must not; the malloc rows of the runtime's reserve tell N from N+, which
+// both failing allocators read with the same parser.
 class FailingAllocations : public testing::TestWithParam<Row> {};
 
 TEST_P(FailingAllocations, AreReportedAsOutOfMemory) {
@@ -453,6 +456,15 @@ INSTANTIATE_TEST_SUITE_P(
             .out = kPrompt + "Base() called \n~Base() called \n",
             .err = kOutOfMemory,
             .status = 1},
+        // With libc++ the first allocation is the string that the number's 23rd character needs,
+        // and with libstdc++, which reads a number without allocating, the Derived: either way
+        // nothing is built.
+        Row{.name = "OneIn23Characters",
+            .input = "00000000000000000000001\n",
+            .failingAllocations = "1",
+            .out = kPrompt,
+            .err = kOutOfMemory,
+            .status = 1},
         Row{.name = "BaseObject",
             .input = "0\n",
             .failingAllocations = "1",
@@ -478,11 +490,10 @@ INSTANTIATE_TEST_SUITE_P(
             .status = 1}),
     testing::PrintToStringParamName());
 
-// The C library's own malloc failing from some call on, in the program itself, for what the
-// test-only program cannot show: the runtime's own reserve for exceptions, taken at start-up, the
-// real operator new turning a failed malloc into std::bad_alloc, and a report whose C library
-// calls allocate nothing. The streams' buffers are the program's own, so after the reserve come
-// only the object and a Derived's buffer.
+// The C library's own malloc failing, in the program itself, for what the test-only program
+// cannot show: the runtime's own reserve for exceptions, taken at start-up, the real operator new
+// turning a failed malloc into std::bad_alloc, a number's extraction that allocates, and a report
+// whose C library calls allocate nothing. The streams' buffers are the program's own.
 class FailingMallocs : public testing::TestWithParam<Row> {};
 
 TEST_P(FailingMallocs, AreReportedAsOutOfMemory) {
@@ -490,9 +501,75 @@ TEST_P(FailingMallocs, AreReportedAsOutOfMemory) {
   expectRun({TEARDOWN_PROGRAM}, GetParam());
 }
 
+// Counted from the first read, past the runtime's start-up, only the object and a Derived's buffer
+// allocate, whatever the library.
+INSTANTIATE_TEST_SUITE_P(Mallocs, FailingMallocs,
+                         testing::Values(Row{.name = "ObjectAndEveryLater",
+                                             .input = "1\n",
+                                             .failingMallocs = "1+ after read",
+                                             .out = kPrompt,
+                                             .err = kOutOfMemory,
+                                             .status = 1},
+                                         Row{.name = "BufferAndEveryLater",
+                                             .input = "1\n",
+                                             .failingMallocs = "2+ after read",
+                                             .out = kPrompt + "Base() called \n~Base() called \n",
+                                             .err = kOutOfMemory,
+                                             .status = 1},
+                                         Row{.name = "EveryOneWhileAReadErrorIsReported",
+                                             .from = Input::kDirectory,
+                                             .failingMallocs = "2+ after read",
+                                             .out = kPrompt + kBaseLife,
+                                             .err = kIsADirectory,
+                                             .status = 1}),
+                         testing::PrintToStringParamName());
+
+// A 1 written with 23 characters, and one with 100,000, while the allocations from a size on fail.
+// libc++ copies the characters of a number into a string that holds 22 and then doubles: the 23rd
+// character asks for 48 bytes, and the 49,152nd for 98,304, the first request of 65,536 or more.
+// libstdc++ reads a number without allocating, so only a Derived's buffer of 100 bytes can fail.
+#ifdef _LIBCPP_VERSION
+const Row kOneIn23Characters{.name = "OneIn23Characters",
+                             .input = "00000000000000000000001\n",
+                             .failingMallocs = "1+ of 24+ bytes after read",
+                             .out = kPrompt,
+                             .err = kOutOfMemory,
+                             .status = 1};
+const Row kOneIn100000Characters{.name = "OneIn100000Characters",
+                                 .input = std::string(99999, '0') + "1\n",
+                                 .from = Input::kFile,
+                                 .failingMallocs = "1+ of 65536+ bytes after read",
+                                 .out = kPrompt,
+                                 .err = kOutOfMemory,
+                                 .status = 1};
+#else
+const Row kOneIn23Characters{.name = "OneIn23Characters",
+                             .input = "00000000000000000000001\n",
+                             .failingMallocs = "1+ of 24+ bytes after read",
+                             .out = kPrompt + "Base() called \n~Base() called \n",
+                             .err = kOutOfMemory,
+                             .status = 1};
+const Row kOneIn100000Characters{.name = "OneIn100000Characters",
+                                 .input = std::string(99999, '0') + "1\n",
+                                 .from = Input::kFile,
+                                 .failingMallocs = "1+ of 65536+ bytes after read",
+                                 .out = kPrompt + kDerivedLife};
+#endif
+
+INSTANTIATE_TEST_SUITE_P(LongNumbers, FailingMallocs,
+                         testing::Values(kOneIn23Characters, kOneIn100000Characters),
+                         testing::PrintToStringParamName());
+
+// Counted from the program's start, where libstdc++'s runtime takes its reserve for exceptions with
+// the first malloc and libc++'s takes none, so these rows carry the label libstdcxx_allocations.
 INSTANTIATE_TEST_SUITE_P(
-    Mallocs, FailingMallocs,
+    LibstdcxxReserve, FailingMallocs,
     testing::Values(
+        // The reserve alone lost goes unseen, as long as nothing needs it.
+        Row{.name = "ReserveForExceptions",
+            .input = "1\n",
+            .failingMallocs = "1",
+            .out = kPrompt + kDerivedLife},
         // With no reserve, no failure can be raised, and the runtime ends the program.
         Row{.name = "ReserveForExceptionsAndEveryLater",
             .input = "1\n",
@@ -500,24 +577,8 @@ INSTANTIATE_TEST_SUITE_P(
             .out = kPrompt,
             .err = "terminate called without an active exception\n",
             .status = 128 + 6},
-        Row{.name = "ObjectAndEveryLater",
-            .input = "1\n",
-            .failingMallocs = "2+",
-            .out = kPrompt,
-            .err = kOutOfMemory,
-            .status = 1},
-        Row{.name = "BufferAndEveryLater",
-            .input = "1\n",
-            .failingMallocs = "3+",
-            .out = kPrompt + "Base() called \n~Base() called \n",
-            .err = kOutOfMemory,
-            .status = 1},
-        Row{.name = "EveryOneWhileAReadErrorIsReported",
-            .from = Input::kDirectory,
-            .failingMallocs = "3+",
-            .out = kPrompt + kBaseLife,
-            .err = kIsADirectory,
-            .status = 1},
+        // The lost prompt stops the input before any read, so the count starts with the reserve,
+        // and the object comes second.
         Row{.name = "EveryOneWhileAWriteErrorIsReported",
             .input = "1\n",
             .to = Output::kFullDevice,
