@@ -28,6 +28,8 @@ row NoFinalLineFeed input=$'1\r\n2' out="$prompt$child1$prompt$child2$prompt"
 # The input is read in its own bytes, so the next reader of the file starts just after the -1.
 row FileGivesBackTheRest from=file input=$'1\r\n-1\r\nalpha\r\nbeta\r\n' \
   out="$prompt$child1$prompt" next=$'\r\nalpha\r\nbeta\r\n'
+# Exactly one byte follows what the program used, and the next reader gets it.
+row OneByteLeftInFile from=file input=$'-1\n' out="$prompt" next=$'\n'
 # Ctrl-Z ends the input, and the next reader starts at the Ctrl-Z.
 row CtrlZInFile from=file input=$'1\r\n\x1a2\r\n' out="$prompt$child1$prompt" next=$'\x1a2\r\n'
 # The input stays ended after a Ctrl-Z, though more than a block follows it.

@@ -28,6 +28,8 @@ row NoFinalLineFeed input=1 out="$prompt$derived"
 printf -v lines 'line\r\n%.0s' {1..200}
 row FileGivesBackTheRest from=file input=$'0\r\n'"$lines" out="$prompt$base" \
   next=$'\r\n'"$lines"
+# Exactly one byte follows what the program used, and the next reader gets it.
+row OneByteLeftInFile from=file input=$'1\n' out="$prompt$derived" next=$'\n'
 # Ctrl-Z ends the number, and the next reader starts at the Ctrl-Z.
 row CtrlZInFile from=file input=$'1\x1a0\r\n' out="$prompt$derived" next=$'\x1a0\r\n'
 # A standard input that cannot be read fails with the reason that the C runtime gives.

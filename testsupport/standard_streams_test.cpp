@@ -258,6 +258,8 @@ TEST_P(GivesBack, WhatWasReadAheadButNotUsed) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, GivesBack,
     testing::Values(GiveBack{"ShortFile", "1\nrest\n", false, 1},
+                    GiveBack{"OneByteLeft", "1\n", false, 1},
+                    GiveBack{"NothingLeft", "1", false, 1},
                     GiveBack{"LongerThanABlock", "1\n" + std::string(6000, 'z'), false, 1},
                     GiveBack{"AfterAStop", "1\n" + std::string(6000, 'z'), true, 1},
                     GiveBack{"InTheSecondBlock", std::string(5000, ' ') + "1\nrest", false, 5001}),
