@@ -131,15 +131,19 @@ TEST(StandardOutput, FailsWhenTheFullBufferCannotBeWritten) {
 }
 
 // Output of more than a block, a character and a string at a time with no flush between,
-// arrives whole and in order, each block as it fills.
+// arrives whole and in order, each block as it fills. The text counts up, so that a byte copied
+// from anywhere but its own place shows.
 TEST(StandardOutput, WritesMoreThanABlockWhole) {
+  std::string text;
+  for (int number = 0; text.size() < 5000; ++number) text += std::to_string(number) + ' ';
+  text.resize(5000);
   const Descriptor file = fileHolding("");
   Console console(file);
-  for (int character = 0; character < 5000; ++character) console.out.put('x');
-  EXPECT_EQ(contents(file), std::string(kBlockBytes, 'x'));
-  console.out << std::string(5000, 'y') << std::flush;
+  for (const char character : text) console.out.put(character);
+  EXPECT_EQ(contents(file), text.substr(0, kBlockBytes));
+  console.out << text << std::flush;
   EXPECT_TRUE(console.out.good());
-  EXPECT_EQ(contents(file), std::string(5000, 'x') + std::string(5000, 'y'));
+  EXPECT_EQ(contents(file), text + text);
 }
 
 // On a terminal a write that holds a line feed, wherever it is, is written at once, without a
