@@ -707,6 +707,28 @@ TEST(EndOfInput, OnATerminalIsNoFailure) {
   EXPECT_EQ(outcome.status, 0);
 }
 
+// After text on the same line, a Ctrl-D only hands the text over, and the program reads on to see
+// where a number or a word ends; a second Ctrl-D, at the line's start, ends the input, and the
+// menu ends without a third.
+TEST(EndOfInput, AfterTextOnTheLineOnATerminalTakesASecondCtrlD) {
+  const struct {
+    std::string typed;
+    std::string answer;
+  } texts[] = {{"1", kChild1}, {"abc", kWrong}};
+  for (const auto& [typed, answer] : texts) {
+    SCOPED_TRACE(typed);
+    testsupport::Dialogue terminal(LINEAGE_PROGRAM, Console::kTerminal);
+    ASSERT_EQ(terminal.waitFor(kPrompt), kPrompt);
+    terminal.type(typed + "\x04");  // Ctrl-D
+    ASSERT_EQ(terminal.waitFor(typed), typed);
+    terminal.type("\x04");
+    const Outcome outcome = terminal.finish();
+    EXPECT_EQ(outcome.out, answer + kPrompt);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+  }
+}
+
 TEST(Readme, ShowsWhatTheProgramShows) {
   testsupport::expectTranscriptsMatch(README_FILE, "./build/default/lineage/lineage",
                                       LINEAGE_PROGRAM, kPrompt);

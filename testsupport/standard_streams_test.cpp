@@ -269,8 +269,9 @@ INSTANTIATE_TEST_SUITE_P(
                     GiveBack{"InTheSecondBlock", std::string(5000, ' ') + "1\nrest", false, 5001}),
     testing::PrintToStringParamName());
 
-// The end of input and a failed read stay, so that a second Ctrl-D is never needed and the cause
-// kept is the first one's: once either has come, nothing more is read, even where it could be.
+// The end of input and a failed read stay, so that no program waits for another Ctrl-D once its
+// input has ended, and the cause kept is the first one's: once either has come, nothing more is
+// read, even where it could be.
 TEST(StandardInput, StaysEndedAtTheEndOfInputAndAfterAFailedRead) {
   Descriptor ended = pipeHolding("");
   StandardInput endedBuffer(ended.number());
