@@ -4,6 +4,7 @@
 #define STANDARD_STREAMS_H
 
 #include <array>
+#include <cstddef>
 #include <ios>
 #include <streambuf>
 
@@ -50,8 +51,14 @@ class StandardOutput final : public std::streambuf {
  private:
   int_type overflow(int_type character) override;
   std::streamsize xsputn(const char* text, std::streamsize count) override;
+  // Puts `text` in the buffer, writing out each full buffer, and on a terminal a text that holds a
+  // line feed; returns how much of it was put.
+  std::streamsize putWritingOut(const char* text, std::streamsize count);
   // Writes all that is buffered, and returns -1 once any write has failed.
   int sync() override;
+  // Writes the rest of what is buffered after a write took only `written` of its `count` bytes, or
+  // failed with -1, and keeps the cause of a write that fails.
+  void writeRest(std::ptrdiff_t count, std::ptrdiff_t written);
 
   int descriptor_;
   StandardInput& input_;
