@@ -24,7 +24,7 @@ const char* readFailingCalls(const char* text, FailingCalls& calls) {
 void refuseChoice(const char* variable) {
   constexpr const char kWhy[] = " holds no choice of the calls that fail\n";
   // write allocates nothing; a line that does not get through still ends in the abort.
-  (void)!write(STDERR_FILENO, variable, std::strlen(variable));
-  (void)!write(STDERR_FILENO, kWhy, sizeof kWhy - 1);
+  [[maybe_unused]] const ssize_t name = write(STDERR_FILENO, variable, std::strlen(variable));
+  [[maybe_unused]] const ssize_t why = write(STDERR_FILENO, kWhy, sizeof kWhy - 1);
   std::abort();
 }
