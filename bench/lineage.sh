@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Measures a built lineage against bench/floor.c, a C program that answers the same menu with the
-# same system calls and no streams. It reports first what does not depend on the machine: the
-# instructions of one answered pass (cachegrind) and the system calls of one pass (strace). Then
-# peak memory, and last the ratio of their wall times (hyperfine, where it is installed), which
-# depends on the machine. It ends by holding lineage to its targets, and exits 1 if it misses one.
+# same system calls and no streams, once it has checked that the two print the same, and exits 1
+# if they do not. It reports first what does not depend on the machine: the instructions of one
+# answered pass (cachegrind) and the system calls of one pass (strace). Then peak memory, and last
+# the ratio of their wall times (hyperfine, where it is installed), which depends on the machine.
+# It ends by holding lineage to its targets, and exits 1 if it misses one.
 # Usage: bench/lineage.sh [path to lineage], from any directory.
 set -euo pipefail
 SECONDS=0
@@ -31,7 +32,7 @@ cc -O2 -o "$floor" "$here/floor.c"
 # lineage's targets: instructions per answered pass, writes per answered pass, and the growth of
 # peak memory from no passes to 10^6, in KiB, that still counts as flat. Peak memory varies by
 # some 100 KiB from run to run, while keeping as little as one byte a pass would add 1,000 KiB.
-maxInstructions=1050
+maxInstructions=1000
 writesPerPass=2
 flatKiB=512
 
@@ -43,6 +44,16 @@ for passes in 0 10000 100000 1000000; do
     split("1 2 7 x", choice, " ")
     for (i = 0; i < n; i++) print choice[i % 4 + 1]
     print -1 }' >"$work/input-$passes"
+done
+
+# The floor is worth measuring against only while it answers as lineage does, byte for byte.
+progress "checking that the floor prints what lineage prints, on each input"
+for passes in 0 10000 100000 1000000; do
+  cmp -s <("$program" <"$work/input-$passes") <("$floor" <"$work/input-$passes") || {
+    echo "the floor does not print what lineage prints for the input of $passes passes;" \
+      "mend bench/floor.c" >&2
+    exit 1
+  }
 done
 
 echo "lineage: $program"

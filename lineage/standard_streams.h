@@ -1,9 +1,13 @@
 // This file has a twin in the other program's folder, byte for byte the same, and the tests
-// copies.standard_streams.h and copies.standard_streams.cpp check that they stay so.
+// copies.standard_streams.h and copies.standard_streams.cpp check that they stay so. The buffers'
+// own tests are in testsupport/standard_streams_test.cpp, which each program's test binary builds
+// against its own twin, and the tables in each program's program_test.cpp run the built program.
 #ifndef STANDARD_STREAMS_H
 #define STANDARD_STREAMS_H
 
 #include <array>
+#include <cstddef>
+#include <ios>
 #include <streambuf>
 
 // The bytes that a stream buffer holds at most: one block of a read or a write.
@@ -49,8 +53,14 @@ class StandardOutput final : public std::streambuf {
  private:
   int_type overflow(int_type character) override;
   std::streamsize xsputn(const char* text, std::streamsize count) override;
+  // Puts `text` in the buffer, writing out each full buffer, and on a terminal a text that holds a
+  // line feed; returns how much of it was put.
+  std::streamsize putWritingOut(const char* text, std::streamsize count);
   // Writes all that is buffered, and returns -1 once any write has failed.
   int sync() override;
+  // Writes the rest of what is buffered after a write took only `written` of its `count` bytes, or
+  // failed with -1, and keeps the cause of a write that fails.
+  void writeRest(std::ptrdiff_t count, std::ptrdiff_t written);
 
   int descriptor_;
   StandardInput& input_;
@@ -60,7 +70,8 @@ class StandardOutput final : public std::streambuf {
 };
 
 // Puts a StandardInput under std::cin and a StandardOutput under std::cout for as long as it
-// lives, and at the end reports on standard error what failed.
+// lives, with std::cin throwing what it catches, and at the end reports on standard error what
+// failed.
 class StandardStreams {
  public:
   // `program` starts each line of the report.
@@ -82,6 +93,7 @@ class StandardStreams {
   StandardOutput output_;
   std::streambuf* originalInput_;
   std::streambuf* originalOutput_;
+  std::ios::iostate originalExceptions_;
 };
 
 #endif  // STANDARD_STREAMS_H

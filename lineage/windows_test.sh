@@ -22,14 +22,22 @@ row EndOfInput input=$'2\n' out="$prompt$child2$prompt"
 row Empty out="$prompt"
 row CarriageReturnLineFeed input=$'1\r\nabc\r\n2\r\n-1\r\n' \
   out="$prompt$child1$prompt$wrong$prompt$child2$prompt"
-# Ctrl-Z ends the input of a Windows console program, so the 2 after it is never read.
+# Ctrl-Z ends the input of a Windows console program, so the 2 after it is never read, even where
+# the Ctrl-Z is the input's first byte.
 row CtrlZ input=$'1\n\x1a2\n' out="$prompt$child1$prompt"
+row CtrlZFirst input=$'\x1a2\n' out="$prompt"
 row NoFinalLineFeed input=$'1\r\n2' out="$prompt$child1$prompt$child2$prompt"
 # The input is read in its own bytes, so the next reader of the file starts just after the -1.
 row FileGivesBackTheRest from=file input=$'1\r\n-1\r\nalpha\r\nbeta\r\n' \
   out="$prompt$child1$prompt" next=$'\r\nalpha\r\nbeta\r\n'
+# Exactly one byte follows what the program used, and the next reader gets it.
+row OneByteLeftInFile from=file input=$'-1\n' out="$prompt" next=$'\n'
 # Ctrl-Z ends the input, and the next reader starts at the Ctrl-Z.
 row CtrlZInFile from=file input=$'1\r\n\x1a2\r\n' out="$prompt$child1$prompt" next=$'\x1a2\r\n'
+# A Ctrl-Z that is a block's last byte ends the input there too.
+printf -v blanks '%4092s' ''
+row CtrlZLastOfABlock from=file input=$'1\r\n'"$blanks"$'\x1a2\r\n' out="$prompt$child1$prompt" \
+  next=$'\x1a2\r\n'
 # The input stays ended after a Ctrl-Z, though more than a block follows it.
 printf -v blanks '%5000s' ''
 row CtrlZThenMoreThanABlock from=file input=$'1\r\n\x1a'"$blanks"$'2\r\n' \

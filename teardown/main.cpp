@@ -9,11 +9,11 @@
 int main() {
   // From here std::cin and std::cout go through these buffers, which report at the end what failed.
   StandardStreams standardStreams("teardown");
-  // A read that yields no integer leaves -1 or stores 0 or a limit, and none of them is 1.
-  int choice = -1;
-  std::cout << "Give 1 for derived; else Base: ";
-  std::cin >> choice;
+  // Reading the number may run out of memory too, as building the object may.
   try {
+    int choice = -1;  // a read that yields no integer leaves -1 or stores 0 or a limit, never 1
+    std::cout << "Give 1 for derived; else Base: ";
+    std::cin >> choice;
     // The one pointer that the object is used and destroyed through, whichever class it is.
     Base* object = nullptr;
     if (choice == 1) {

@@ -16,22 +16,6 @@
 #include <io.h>
 #endif
 
-namespace {
-
-// Writes all of [next, end) to `descriptor`, and returns 0, or the cause of the write that failed.
-int writeAll(int descriptor, const char* next, const char* end) {
-  while (next < end) {
-    const auto written = write(descriptor, next, static_cast<std::size_t>(end - next));
-    if (written < 0) return errno;
-    // A device that takes nothing of a write is full, as other tools report it.
-    if (written == 0) return ENOSPC;
-    next += written;
-  }
-  return 0;
-}
-
-}  // namespace
-
 StandardInput::StandardInput(int descriptor) : descriptor_(descriptor), readEnd_(block_.data()) {
 #ifdef _WIN32
   // Text mode turns CR LF into LF, and then the give-back could not count the bytes of the file.
@@ -87,6 +71,16 @@ StandardOutput::int_type StandardOutput::overflow(int_type character) {
 }
 
 std::streamsize StandardOutput::xsputn(const char* text, std::streamsize count) {
+  // Off a terminal, a string that fits needs only its copy, and nearly every string fits.
+  if (!byLine_ && count <= epptr() - pptr()) {
+    std::memcpy(pptr(), text, static_cast<std::size_t>(count));
+    pbump(static_cast<int>(count));
+    return count;
+  }
+  return putWritingOut(text, count);
+}
+
+std::streamsize StandardOutput::putWritingOut(const char* text, std::streamsize count) {
   // Copies what fits, and writes out a full buffer before it copies more.
   std::streamsize put = 0;
   for (;;) {
@@ -103,15 +97,29 @@ std::streamsize StandardOutput::xsputn(const char* text, std::streamsize count) 
 }
 
 int StandardOutput::sync() {
-  // Each read flushes first, through the tie, and often finds nothing to write.
-  if (pptr() == pbase()) return error_ == 0 ? 0 : -1;
-  // Once a write has failed, what follows is dropped, so the cause kept is the first one's.
-  if (error_ == 0) {
-    error_ = writeAll(descriptor_, pbase(), pptr());
-    if (error_ != 0) input_.stop();
+  // Each read flushes first, through the tie, and often finds nothing to write. Once a write has
+  // failed, what follows is dropped, so the cause kept is the first one's.
+  if (pptr() != pbase() && error_ == 0) {
+    // One write takes all that is buffered; only a short one needs more.
+    const std::ptrdiff_t count = pptr() - pbase();
+    const auto written = write(descriptor_, pbase(), static_cast<std::size_t>(count));
+    if (written != count) writeRest(count, written);
   }
   setp(block_.data(), block_.data() + block_.size());
   return error_ == 0 ? 0 : -1;
+}
+
+void StandardOutput::writeRest(std::ptrdiff_t count, std::ptrdiff_t written) {
+  const char* next = pbase();
+  while (written > 0 && written < count) {
+    next += written;
+    count -= written;
+    written = write(descriptor_, next, static_cast<std::size_t>(count));
+  }
+  if (written == count) return;
+  // A device that takes nothing of a write is full, as other tools report it.
+  error_ = written < 0 ? errno : ENOSPC;
+  input_.stop();
 }
 
 StandardStreams::StandardStreams(const char* program)
@@ -119,9 +127,17 @@ StandardStreams::StandardStreams(const char* program)
       input_(STDIN_FILENO),
       output_(STDOUT_FILENO, input_),
       originalInput_(std::cin.rdbuf(&input_)),
-      originalOutput_(std::cout.rdbuf(&output_)) {}
+      originalOutput_(std::cout.rdbuf(&output_)),
+      originalExceptions_(std::cin.exceptions()) {
+  // A stream that catches an exception while it reads, as std::bad_alloc from libc++'s copy of a
+  // long number, only sets badbit, and the failed read would pass for the end of input. With
+  // badbit among its exceptions, std::cin throws again what it caught. A failed read of the
+  // buffer sets no badbit: the buffer keeps its cause for the report.
+  std::cin.exceptions(std::ios::badbit);
+}
 
 StandardStreams::~StandardStreams() {
+  std::cin.exceptions(originalExceptions_);
   std::cin.rdbuf(originalInput_);
   std::cout.rdbuf(originalOutput_);
 }

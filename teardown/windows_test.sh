@@ -28,8 +28,15 @@ row NoFinalLineFeed input=1 out="$prompt$derived"
 printf -v lines 'line\r\n%.0s' {1..200}
 row FileGivesBackTheRest from=file input=$'0\r\n'"$lines" out="$prompt$base" \
   next=$'\r\n'"$lines"
-# Ctrl-Z ends the number, and the next reader starts at the Ctrl-Z.
+# Exactly one byte follows what the program used, and the next reader gets it.
+row OneByteLeftInFile from=file input=$'1\n' out="$prompt$derived" next=$'\n'
+# Ctrl-Z ends the input, and the next reader starts at the Ctrl-Z: after a number, at a block's
+# last byte too, and as the input's first byte.
 row CtrlZInFile from=file input=$'1\x1a0\r\n' out="$prompt$derived" next=$'\x1a0\r\n'
+printf -v blanks '%4094s' ''
+row CtrlZLastOfABlock from=file input="${blanks}1"$'\x1a0\r\n' out="$prompt$derived" \
+  next=$'\x1a0\r\n'
+row CtrlZFirstInFile from=file input=$'\x1a1\r\n' out="$prompt$base" next=$'\x1a1\r\n'
 # A standard input that cannot be read fails with the reason that the C runtime gives.
 unreadable=$'teardown: read error: Invalid argument\n'
 row DirectoryInput from=directory out="$prompt$base" err="$unreadable" status=1

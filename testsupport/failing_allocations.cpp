@@ -7,32 +7,24 @@
 #include <cstdlib>
 #include <new>
 
+#include "failing_calls.h"
+
 namespace {
 
-// Which allocations fail.
-struct Failing {
-  unsigned long first = 0;  // 0 when none does
-  bool everyLater = false;
-};
-
-Failing chosenByEnvironment() {
-  Failing failing;
+FailingCalls chosenByEnvironment() {
+  FailingCalls failing;
   const char* chosen = std::getenv("FAILING_ALLOCATIONS");
   if (chosen == nullptr) return failing;
-  char* rest = nullptr;
-  failing.first = std::strtoul(chosen, &rest, 10);
-  failing.everyLater = *rest == '+';
+  const char* rest = readFailingCalls(chosen, failing);
+  if (rest == nullptr || *rest != '\0') refuseChoice("FAILING_ALLOCATIONS");
   return failing;
 }
 
 unsigned long allocations = 0;
 
 void* allocate(std::size_t size) {
-  static const Failing failing = chosenByEnvironment();
-  ++allocations;
-  const bool fails = allocations == failing.first ||
-                     (failing.everyLater && failing.first != 0 && allocations > failing.first);
-  if (!fails) {
+  static const FailingCalls failing = chosenByEnvironment();
+  if (!failing.fails(++allocations)) {
     // A request for no bytes still needs a block of its own.
     if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
   }

@@ -15,8 +15,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ios>
 #include <iostream>
 #include <istream>
+#include <locale>
+#include <new>
 #include <ostream>
 #include <string>
 
@@ -128,15 +131,19 @@ TEST(StandardOutput, FailsWhenTheFullBufferCannotBeWritten) {
 }
 
 // Output of more than a block, a character and a string at a time with no flush between,
-// arrives whole and in order, each block as it fills.
+// arrives whole and in order, each block as it fills. The text counts up, so that a byte copied
+// from anywhere but its own place shows.
 TEST(StandardOutput, WritesMoreThanABlockWhole) {
+  std::string text;
+  for (int number = 0; text.size() < 5000; ++number) text += std::to_string(number) + ' ';
+  text.resize(5000);
   const Descriptor file = fileHolding("");
   Console console(file);
-  for (int character = 0; character < 5000; ++character) console.out.put('x');
-  EXPECT_EQ(contents(file), std::string(kBlockBytes, 'x'));
-  console.out << std::string(5000, 'y') << std::flush;
+  for (const char character : text) console.out.put(character);
+  EXPECT_EQ(contents(file), text.substr(0, kBlockBytes));
+  console.out << text << std::flush;
   EXPECT_TRUE(console.out.good());
-  EXPECT_EQ(contents(file), std::string(5000, 'x') + std::string(5000, 'y'));
+  EXPECT_EQ(contents(file), text + text);
 }
 
 // On a terminal a write that holds a line feed, wherever it is, is written at once, without a
@@ -255,13 +262,16 @@ TEST_P(GivesBack, WhatWasReadAheadButNotUsed) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, GivesBack,
     testing::Values(GiveBack{"ShortFile", "1\nrest\n", false, 1},
+                    GiveBack{"OneByteLeft", "1\n", false, 1},
+                    GiveBack{"NothingLeft", "1", false, 1},
                     GiveBack{"LongerThanABlock", "1\n" + std::string(6000, 'z'), false, 1},
                     GiveBack{"AfterAStop", "1\n" + std::string(6000, 'z'), true, 1},
                     GiveBack{"InTheSecondBlock", std::string(5000, ' ') + "1\nrest", false, 5001}),
     testing::PrintToStringParamName());
 
-// The end of input and a failed read stay, so that a second Ctrl-D is never needed and the cause
-// kept is the first one's: once either has come, nothing more is read, even where it could be.
+// The end of input and a failed read stay, so that no program waits for another Ctrl-D once its
+// input has ended, and the cause kept is the first one's: once either has come, nothing more is
+// read, even where it could be.
 TEST(StandardInput, StaysEndedAtTheEndOfInputAndAfterAFailedRead) {
   Descriptor ended = pipeHolding("");
   StandardInput endedBuffer(ended.number());
@@ -322,6 +332,44 @@ TEST(StandardStreams, ReportEachFailureOnStandardErrorAndGiveTheStatus) {
               "^program: out of memory\n"
               "program: read error: Is a directory\n"
               "program: write error: No space left on device\n$");
+}
+
+// A number's extraction that runs out of memory, as libc++'s does once a number's characters
+// outgrow the string that it copies them into.
+class NumbersWithoutMemory : public std::num_get<char> {
+ protected:
+  using std::num_get<char>::do_get;
+  iter_type do_get(iter_type /*next*/, iter_type /*end*/, std::ios_base& /*stream*/,
+                   std::ios_base::iostate& /*state*/, long& /*number*/) const override {
+    throw std::bad_alloc();
+  }
+};
+
+// A read that runs out of memory is reported as that, not taken for the end of input, and std::cin
+// gets its own exceptions back at the end. The streams catch what the extraction throws, and
+// throw it again only for badbit among their exceptions.
+TEST(StandardStreams, ReportAReadThatRunsOutOfMemory) {
+  EXPECT_EXIT(
+      {
+        const Descriptor input = fileHolding("1\n");
+        if (dup2(input.number(), STDIN_FILENO) < 0) std::abort();
+        openAs(STDOUT_FILENO, "/dev/null", O_WRONLY);
+        const std::ios::iostate originalExceptions = std::cin.exceptions();
+        int status = 0;
+        {
+          StandardStreams streams("program");
+          std::cin.imbue(std::locale(std::cin.getloc(), new NumbersWithoutMemory));
+          int choice = -1;
+          try {
+            std::cin >> choice;
+          } catch (const std::bad_alloc&) {
+            streams.noteOutOfMemory();
+          }
+          status = streams.finish();
+        }
+        _exit(std::cin.exceptions() == originalExceptions ? status : 99);
+      },
+      testing::ExitedWithCode(1), "^program: out of memory\n$");
 }
 
 // Output still buffered at the end is written by finish, and input read ahead is given back.
