@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "page.h"
+#include "documents.h"
 #include "run.h"
 
 namespace {
@@ -26,7 +26,7 @@ std::string nameOf(const testing::TestParamInfo<std::string>& page) {
 class Links : public testing::TestWithParam<std::string> {};
 
 TEST_P(Links, LeadToFilesAndHeadingsThatExist) {
-  page::expectLinksHold(SOURCE_DIR "/" + GetParam());
+  testsupport::expectLinksHold(SOURCE_DIR "/" + GetParam());
 }
 
 // The learners' page has a test of its own, with the rest of its checks.
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, Links,
                          nameOf);
 
 TEST(Failures, EachExampleIsWhatItsCommandsPrint) {
-  page::expectShellExamplesMatch(SOURCE_DIR "/docs/failures.md");
+  testsupport::expectShellExamplesMatch(SOURCE_DIR "/docs/failures.md");
 }
 
 // What ctest lists of this build: `option` as --print-labels, or -N for the tests' names.
@@ -59,8 +59,8 @@ std::set<std::string> namedIn(const std::string& text, const std::regex& pattern
 
 // Each label that the testing page names, as "the label `NAME`", is one that some test carries.
 TEST(Testing, NamesOnlyLabelsThatTestsCarry) {
-  const std::set<std::string> labels =
-      namedIn(page::contentsOf(SOURCE_DIR "/docs/testing.md"), std::regex("label `([a-z_]+)`"));
+  const std::set<std::string> labels = namedIn(
+      testsupport::contentsOf(SOURCE_DIR "/docs/testing.md"), std::regex("label `([a-z_]+)`"));
   EXPECT_FALSE(labels.empty()) << "the testing page names no label";
   const std::set<std::string> carried =
       namedIn(listed("--print-labels"), std::regex(R"(\n  (\S+))"));
@@ -71,8 +71,8 @@ TEST(Testing, NamesOnlyLabelsThatTestsCarry) {
 
 // Each prefix that the testing page names, as `NAME.`, starts the name of some test.
 TEST(Testing, NamesOnlyPrefixesThatStartTestNames) {
-  const std::set<std::string> prefixes =
-      namedIn(page::contentsOf(SOURCE_DIR "/docs/testing.md"), std::regex("`([a-z0-9]+[.])`"));
+  const std::set<std::string> prefixes = namedIn(
+      testsupport::contentsOf(SOURCE_DIR "/docs/testing.md"), std::regex("`([a-z0-9]+[.])`"));
   EXPECT_FALSE(prefixes.empty()) << "the testing page names no prefix";
   const std::set<std::string> tests =
       namedIn(listed("-N"), std::regex(R"(Test +#[0-9]+: ([^ \n]+))"));
