@@ -11,6 +11,7 @@
 
 #include "documents.h"
 #include "run.h"
+#include "test_tree.h"
 
 namespace {
 
@@ -39,10 +40,11 @@ TEST(Failures, EachExampleIsWhatItsCommandsPrint) {
   testsupport::expectShellExamplesMatch(SOURCE_DIR "/docs/failures.md");
 }
 
-// What ctest lists of this build: `option` as --print-labels, or -N for the tests' names.
+// What ctest lists of this build's tests, `option` as --print-labels, or -N for their names, read
+// from a copy of the tree's test files so that the tree's own log is left alone.
 std::string listed(const std::string& option) {
-  const testsupport::Outcome outcome =
-      testsupport::run({CTEST_COMMAND, "--test-dir", BUILD_DIR, option}, {.name = "Ctest"});
+  const testsupport::TestFilesCopy copy(BUILD_DIR);
+  const testsupport::Outcome outcome = copy.ctest({option});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   return outcome.out;
 }
