@@ -175,9 +175,10 @@ void expectTranscriptMatches(const Lines& transcript, const std::string& program
     terminal.type(line.substr(prompt.size()) + "\n");
   }
   const Outcome outcome = terminal.finish();
-  EXPECT_EQ(shown + outcome.out, joined(transcript)) << "the run of " << where;
-  EXPECT_EQ(outcome.err, "") << "the run of " << where;
-  EXPECT_EQ(outcome.status, 0) << "the run of " << where;
+  EXPECT_EQ(shown + outcome.out, joined(transcript))
+      << "what the terminal shows of the run of " << where;
+  EXPECT_EQ(outcome.err, "") << "standard error of the run of " << where;
+  EXPECT_EQ(outcome.status, 0) << "exit status of the run of " << where;
 }
 
 void expectTranscriptsMatch(const std::string& document, std::string_view command,

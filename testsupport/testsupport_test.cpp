@@ -1,5 +1,6 @@
-// Tests of the test helpers themselves. Each runs a helper on a small fixture and expects the
-// helper to find the fault that the fixture holds, and to pass the fixture that holds none.
+// Tests of the test helpers themselves. Each runs a helper on a small fixture, a program of the
+// shell that writes a known text or a document written here, and expects the helper to find the
+// fault that the fixture holds, and to pass the fixture that holds none.
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -23,12 +24,226 @@
 
 namespace {
 
+using testsupport::Input;
+using testsupport::Lines;
 using testsupport::Outcome;
+using testsupport::Output;
+using testsupport::Row;
+
+// The command that runs `script` in the shell.
+std::vector<std::string> shell(const std::string& script) { return {"/bin/sh", "-c", script}; }
 
 // A path for a file of this test process's own.
 std::string scratch(const std::string& name) {
   return testing::TempDir() + std::to_string(getpid()) + "_" + name;
 }
+
+// Writes `text` into a new file of this test process's own, and returns its path.
+std::string fixtureFile(const std::string& name, const std::string& text) {
+  const std::string path = scratch(name);
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// A program that writes "out" on standard output and "err" on standard error, and exits 3.
+const std::vector<std::string> kWritesBoth = shell("printf out && printf err >&2 && exit 3");
+
+TEST(ExpectRun, PassesARowThatGivesAllThatTheProgramDoes) {
+  testsupport::expectRun(kWritesBoth, {.name = "Exact", .out = "out", .err = "err", .status = 3});
+}
+
+// A row that is off from what its program does, and the failure that it must give.
+struct WrongRow {
+  const char* name;
+  std::vector<std::string> command;
+  Row row;
+  const char* failure;  // a part of the one failure's message
+
+  friend void PrintTo(const WrongRow& wrong, std::ostream* os) { *os << wrong.name; }
+};
+
+class ExpectRunOfAWrongRow : public testing::TestWithParam<WrongRow> {};
+
+TEST_P(ExpectRunOfAWrongRow, FailsOnceAndSaysWhere) {
+  EXPECT_NONFATAL_FAILURE(testsupport::expectRun(GetParam().command, GetParam().row),
+                          GetParam().failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ExpectRunOfAWrongRow,
+    testing::Values(
+        WrongRow{"OutputOneByteShort", kWritesBoth,
+                 Row{.name = "", .out = "ou", .err = "err", .status = 3}, "standard output"},
+        WrongRow{"OutputOneByteLong", kWritesBoth,
+                 Row{.name = "", .out = "outs", .err = "err", .status = 3}, "standard output"},
+        WrongRow{"OutputNotGiven", shell("exit 0"), Row{.name = ""},
+                 "does not say what the program writes"},
+        WrongRow{"ErrorOneByteShort", kWritesBoth,
+                 Row{.name = "", .out = "out", .err = "er", .status = 3}, "standard error"},
+        WrongRow{"ErrorOneByteLong", kWritesBoth,
+                 Row{.name = "", .out = "out", .err = "errs", .status = 3}, "standard error"},
+        WrongRow{"ErrorLeftOut", kWritesBoth, Row{.name = "", .out = "out", .status = 3},
+                 "standard error"},
+        WrongRow{"StatusOneLess", kWritesBoth,
+                 Row{.name = "", .out = "out", .err = "err", .status = 2}, "exit status"},
+        WrongRow{"StatusOneMore", kWritesBoth,
+                 Row{.name = "", .out = "out", .err = "err", .status = 4}, "exit status"},
+        WrongRow{"OutputThatCannotBeRead", shell("exit 0"),
+                 Row{.name = "", .to = Output::kFullDevice, .out = ""},
+                 "gives an output that the test cannot read"},
+        // The program reads nothing, so the next reader gets all of the file.
+        WrongRow{"NextReaderGetsMoreThanNothing", shell("exit 0"),
+                 Row{.name = "", .input = "abc", .from = Input::kFile, .out = "", .rest = ""},
+                 "what the program left for the next reader"},
+        WrongRow{"NextReaderGetsOneByteMore", shell("head -c 1 >/dev/null"),
+                 Row{.name = "", .input = "abc", .from = Input::kFile, .out = "", .rest = "c"},
+                 "what the program left for the next reader"},
+        // A program killed at the deadline fails the test, whatever status the row gives.
+        WrongRow{"NeverEnds", shell("exec sleep 60"),
+                 Row{.name = "", .out = "", .status = 128 + SIGKILL}, "still running"}),
+    testing::PrintToStringParamName());
+
+TEST(ExpectRun, PassesTheNextReadersRestWhenItIsRight) {
+  testsupport::expectRun(
+      shell("exit 0"),
+      {.name = "AllLeft", .input = "abc", .from = Input::kFile, .out = "", .rest = "abc"});
+  testsupport::expectRun(
+      shell("cat >/dev/null"),
+      {.name = "NoneLeft", .input = "abc", .from = Input::kFile, .out = "", .rest = ""});
+}
+
+// A program that asks "Say: " until it reads "end" or its input ends, and answers each word.
+std::string sayingProgram() {
+  static const std::string path = [] {
+    const std::string file =
+        fixtureFile("saying.sh",
+                    "#!/bin/sh\n"
+                    "while printf 'Say: ' && read -r word && [ \"$word\" != end ]; do\n"
+                    "  echo \"heard $word\"\n"
+                    "done\n");
+    chmod(file.c_str(), 0755);
+    return file;
+  }();
+  return path;
+}
+
+const std::string kSayingRun =
+    "$ saying\n"
+    "Say: one\n"
+    "heard one\n"
+    "Say: end\n";
+
+TEST(Transcripts, PassWhenEachRunIsWhatTheProgramShows) {
+  const std::string page =
+      fixtureFile("two_runs.md", "```text\n" + kSayingRun + "```\n\nThen:\n\n```text\n" +
+                                     kSayingRun + "$ other\nnot a run\n```\n");
+  testsupport::expectTranscriptsMatch(page, "saying", sayingProgram(), "Say: ");
+}
+
+TEST(Transcripts, FailForTheSecondRunOfADocumentThatDiffers) {
+  const std::string page =
+      fixtureFile("second_run_differs.md", "```text\n" + kSayingRun +
+                                               "```\n\n```text\n$ saying\nSay: two\nheard three\n"
+                                               "Say: end\n```\n");
+  // The one failure names the second run, on line 9.
+  EXPECT_NONFATAL_FAILURE(
+      testsupport::expectTranscriptsMatch(page, "saying", sayingProgram(), "Say: "),
+      "second_run_differs.md:9");
+}
+
+TEST(Transcripts, FailForADocumentThatShowsNoRun) {
+  const std::string page = fixtureFile("no_run.md", "```text\n$ other\nSay: one\n```\n");
+  EXPECT_NONFATAL_FAILURE(
+      testsupport::expectTranscriptsMatch(page, "saying", sayingProgram(), "Say: "),
+      "no run of saying");
+}
+
+TEST(Transcripts, OfAManualPageAreReadAsRoffReadsThem) {
+  const std::string display =
+      ".Bd -literal -offset indent\n"
+      "$ saying\n"
+      "Say: \\-1\n"
+      "heard \\-1\\&\n"
+      "Say: end\n"
+      ".Ed\n";
+  testsupport::expectTranscriptsMatch(fixtureFile("saying.1", display), "saying", sayingProgram(),
+                                      "Say: ");
+  const std::string wrong = std::regex_replace(display, std::regex("heard"), "herd");
+  EXPECT_NONFATAL_FAILURE(testsupport::expectTranscriptsMatch(fixtureFile("wrong.1", wrong),
+                                                              "saying", sayingProgram(), "Say: "),
+                          "wrong.1:2");
+}
+
+TEST(Transcripts, FailForAProgramThatWritesOnStandardError) {
+  const std::string program = fixtureFile("complaining.sh", "#!/bin/sh\necho grumble >&2\n");
+  chmod(program.c_str(), 0755);
+  EXPECT_NONFATAL_FAILURE(testsupport::expectTranscriptMatches({}, program, "Say: ", "fixture"),
+                          "standard error of the run of fixture");
+}
+
+TEST(ShellExamples, PassWhenEachPrintsWhatItShows) {
+  testsupport::expectShellExamplesMatch(
+      fixtureFile("right_examples.md",
+                  "```text\n$ echo one\none\n```\n\n"
+                  "```text\n$ echo two\ntwo\n$ echo three\nthree\n```\n"));
+}
+
+TEST(ShellExamples, FailForTheSecondExampleOfAPageThatDiffers) {
+  const std::string page =
+      fixtureFile("second_example_differs.md",
+                  "```text\n$ echo one\none\n```\n\n```text\n$ echo two\nthree\n```\n");
+  EXPECT_NONFATAL_FAILURE(testsupport::expectShellExamplesMatch(page),
+                          "second_example_differs.md:6");
+}
+
+TEST(ShellExamples, FailForAPageThatShowsNone) {
+  EXPECT_NONFATAL_FAILURE(
+      testsupport::expectShellExamplesMatch(fixtureFile("no_example.md", "```text\none\n```\n")),
+      "no example of commands");
+}
+
+// An excerpt, a report, and whether the report holds the excerpt.
+struct Excerpt {
+  const char* name;
+  Lines excerpt;
+  Lines report;
+  bool holds;
+
+  friend void PrintTo(const Excerpt& excerpt, std::ostream* os) { *os << excerpt.name; }
+};
+
+class Excerpts : public testing::TestWithParam<Excerpt> {};
+
+// The case that the test runs, where EXPECT_FATAL_FAILURE's statement can read it.
+Excerpt current;
+
+TEST_P(Excerpts, HoldOnlyWhereTheReportShowsTheirLinesInOrder) {
+  current = GetParam();
+  if (current.holds) {
+    testsupport::expectExcerpt(current.excerpt, current.report);
+  } else {
+    EXPECT_FATAL_FAILURE(testsupport::expectExcerpt(current.excerpt, current.report), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Excerpts,
+    testing::Values(
+        Excerpt{"Whole", {"a", "b", "c"}, {"a", "b", "c"}, true},
+        Excerpt{"InsideALongerReport", {"b", "c"}, {"a", "b", "c", "d"}, true},
+        Excerpt{"WithLinesLeftOut", {"a", "...", "c"}, {"a", "b", "c"}, true},
+        Excerpt{"WithALineLeftOutAtEachEnd", {"...", "b", "..."}, {"a", "b", "c"}, true},
+        Excerpt{"StartOfALine", {"call ..."}, {"call *0x10(%rax)"}, true},
+        Excerpt{"OrderLostWithinARun", {"b", "a"}, {"a", "b"}, false},
+        Excerpt{"OrderLostAcrossRuns", {"b", "...", "a"}, {"a", "b"}, false},
+        Excerpt{"SameLineTwiceAcrossRuns", {"a", "...", "a"}, {"a", "b"}, false},
+        Excerpt{"RunWithALineBetween", {"a", "c"}, {"a", "b", "c"}, false},
+        Excerpt{"LineMissing", {"a", "x"}, {"a", "b"}, false},
+        Excerpt{"StartFoundInsideALine", {"call ..."}, {"tail call *0x10(%rax)"}, false},
+        Excerpt{"DotsInsideALine", {"call ... (%rax)"}, {"call *0x10(%rax)"}, false},
+        Excerpt{"DotsWithoutABlank", {"call..."}, {"call *0x10(%rax)"}, false},
+        Excerpt{"Empty", {}, {"a"}, false}),
+    testing::PrintToStringParamName());
 
 TEST(FindTool, FindsAToolOnPathAsTheShellDoes) {
   const testsupport::Prerequisite found = testsupport::findTool("sh", "dash");
