@@ -335,6 +335,7 @@ Outcome runAsShown(const std::string& commands) {
 void expectShellExamplesMatch(const std::string& page) {
   int examples = 0;
   for (const Block& block : transcriptBlocksOf(page)) {
+    if (!block.key.empty()) continue;
     std::string commands;
     std::string shown;
     for (const std::string& line : block.lines) {

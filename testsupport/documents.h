@@ -126,7 +126,8 @@ Outcome runInShell(const std::string& commands, const std::string& folder);
 Outcome runAsShown(const std::string& commands);
 
 // Expects each ```text example of a page that shows commands, on lines that start with "$ ", to be
-// what they print when they run in one shell: all lines that do not start with "$ ".
+// what they print when they run in one shell: all lines that do not start with "$ ". A marked
+// block is left to the check that reads it by its key. The page must show at least one example.
 void expectShellExamplesMatch(const std::string& page);
 
 }  // namespace testsupport
