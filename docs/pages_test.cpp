@@ -658,6 +658,141 @@ TEST(ReportLists, KeepTheOrderOfEachProgramsReport) {
   }
 }
 
+// The text of a line of a manual page that a macro such as .Ql quotes: in quotes, or to the line's
+// end, as roff reads its escapes.
+std::string quotedBy(const std::string& line, std::string_view macro) {
+  std::string text = trimmed(line.substr(macro.size()));
+  if (text.starts_with('"')) text = text.substr(1, text.rfind('"') - 1);
+  text = std::regex_replace(text, std::regex(R"(\\&)"), "");
+  return std::regex_replace(text, std::regex(R"(\\-)"), "-");
+}
+
+// The prompt that a manual page quotes, on the line after the one that names "the prompt".
+std::string promptOf(const Program& program) {
+  const Lines lines = linesOf(contentsOf(program.manualPage));
+  for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
+    if (lines[at].ends_with("the prompt") && lines[at + 1].starts_with(".Ql ")) {
+      return quotedBy(lines[at + 1], ".Ql ");
+    }
+  }
+  throw std::runtime_error(program.manualPage + " quotes no prompt");
+}
+
+// The lines of a manual page's list that starts with `list`, each as it quotes it.
+Lines quotedInList(const std::string& page, const std::string& list) {
+  const Lines lines = linesOf(contentsOf(page));
+  auto line = std::find(lines.begin(), lines.end(), list);
+  Lines quoted;
+  for (; line != lines.end() && *line != ".El"; ++line) {
+    if (line->starts_with(".Ql ")) quoted.push_back(quotedBy(*line, ".Ql "));
+  }
+  return quoted;
+}
+
+// teardown's page quotes its prompt and lists each line that a Derived writes; lineage's quotes
+// its prompt, which is all that it writes before it reads -1.
+TEST(ManualPages, QuoteThePromptAndTheLinesThatEachProgramWrites) {
+  const Program& teardown = kPrograms[0];
+  const Lines lines = quotedInList(teardown.manualPage, ".Bl -enum -offset indent -compact");
+  EXPECT_EQ(lines.size(), 6U) << "the lines that a Derived writes";
+  EXPECT_EQ(runOnPipes(teardown.path, "1\n").out, promptOf(teardown) + joined(lines));
+  const Program& lineage = kPrograms[1];
+  EXPECT_EQ(runOnPipes(lineage.path, "-1\n").out, promptOf(lineage));
+}
+
+// The lines that a manual page's EXIT STATUS lists, in order, as patterns of the report's lines:
+// `.It Li "PROGRAM: read error:\&" Ar reason` stands for "PROGRAM: read error: REASON".
+Lines exitStatusList(const Program& program) {
+  static const std::regex kItem(R"lit(\.It Li "(.*)"( Ar reason)?)lit");
+  const Lines lines = linesOf(contentsOf(program.manualPage));
+  auto line = std::find(lines.begin(), lines.end(), ".Sh EXIT STATUS");
+  Lines list;
+  for (; line != lines.end() && *line != ".El"; ++line) {
+    std::smatch match;
+    if (std::regex_match(*line, match, kItem)) {
+      list.push_back(quotedBy(".It \"" + match[1].str() + "\"", ".It ") +
+                     (match[2].matched ? " REASON" : ""));
+    }
+  }
+  return list;
+}
+
+TEST(ManualPages, ListTheFailuresInTheOrderOfTheReport) {
+  SKIP_WITHOUT(testsupport::kStrace);
+  for (const Program& program : kPrograms) {
+    const Lines list = exitStatusList(program);
+    EXPECT_EQ(list.size(), 3U) << inTree(program.manualPage) << " lists " << joined(list);
+    expectReportsInTheListsOrder(program, list, inTree(program.manualPage) + "'s EXIT STATUS");
+  }
+}
+
+const testsupport::Prerequisite kBash = testsupport::findTool("bash", "bash");
+
+// The runs of a document's ```text blocks and displays that the Windows tables' bash reader,
+// `transcripts` of testsupport/console_table.sh, makes rows of: each row's input and output.
+std::vector<std::pair<std::string, std::string>> rowsOfTheBashReader(const std::string& document,
+                                                                     const std::string& command,
+                                                                     const std::string& prompt) {
+  const std::string script =
+      "source \"$0\" && start_table true && prompt=$3 && "
+      "row() { shift && printf '%s\\0' \"${1#input=}\" \"${2#out=}\"; } && transcripts \"$1\" "
+      "\"$2\"";
+  const Outcome outcome =
+      testsupport::run({kBash.path, "-c", script, SOURCE_DIR "/testsupport/console_table.sh",
+                        document, command, prompt},
+                       {.name = "BashReader"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::vector<std::string> fields;
+  std::string field;
+  std::istringstream stream(outcome.out);
+  while (std::getline(stream, field, '\0')) fields.push_back(field);
+  for (std::size_t at = 0; at + 1 < fields.size(); at += 2)
+    rows.emplace_back(fields[at], fields[at + 1]);
+  EXPECT_EQ(fields.size() % 2, 0U) << outcome.out;
+  return rows;
+}
+
+// The same runs as the C++ reader reads them: what a pipe carries in and out of the program.
+std::vector<std::pair<std::string, std::string>> rowsOfTheReader(const std::string& document,
+                                                                 const std::string& command,
+                                                                 const std::string& prompt) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const Block& block : testsupport::transcriptBlocksOf(document)) {
+    for (const testsupport::ShownRun& run : testsupport::runsIn(block)) {
+      if (run.command != command) continue;
+      std::string input;
+      std::string out;
+      for (const std::string& line : run.shown) {
+        if (line.starts_with(prompt)) {
+          input += line.substr(prompt.size()) + "\n";
+          out += prompt;
+        } else {
+          out += line + "\n";
+        }
+      }
+      rows.emplace_back(input, out);
+    }
+  }
+  return rows;
+}
+
+// The Windows tables replay the README's and the manual pages' runs with a reader of their own in
+// bash, since Windows has no GoogleTest; it must find the same runs as the C++ reader.
+TEST(WindowsTables, ReadTheSameRunsAsTheReaderOfTheTests) {
+  SKIP_WITHOUT(kBash);
+  for (const Program& program : kPrograms) {
+    const std::string prompt = promptOf(program);
+    for (const auto& [document, command] :
+         {std::pair{kReadme, program.readmeCommand}, std::pair{program.manualPage, program.name}}) {
+      const auto rows = rowsOfTheReader(document, command, prompt);
+      EXPECT_FALSE(rows.empty()) << inTree(document) << " shows no run of " << command;
+      EXPECT_EQ(rowsOfTheBashReader(document, command, prompt), rows)
+          << inTree(document) << ", the runs of " << command;
+    }
+  }
+}
+
 // What ctest lists of this build's tests, `option` as --print-labels, or -N for their names, read
 // from a copy of the tree's test files so that the tree's own log is left alone.
 std::string listed(const std::string& option) {
