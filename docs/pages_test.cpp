@@ -814,30 +814,48 @@ std::set<std::string> namedIn(const std::string& text, const std::regex& pattern
 
 const std::string kTestingPage = SOURCE_DIR "/docs/testing.md";
 
-// Each label that the testing page names, as "the label `NAME`", is one that some test carries.
-TEST(Testing, NamesOnlyLabelsThatTestsCarry) {
+// The testing page names each label that a test carries, as "the label `NAME`", and no other.
+TEST(Testing, NamesEachLabelThatTestsCarry) {
   const std::set<std::string> labels =
-      namedIn(contentsOf(kTestingPage), std::regex("label `([a-z_]+)`"));
-  EXPECT_FALSE(labels.empty()) << "the testing page names no label";
+      namedIn(contentsOf(kTestingPage), std::regex(R"(label\s+`([a-z_]+)`)"));
   const std::set<std::string> carried =
       namedIn(listed("--print-labels"), std::regex(R"(\n  (\S+))"));
-  for (const std::string& label : labels) {
-    EXPECT_TRUE(carried.contains(label)) << "no test carries the label " << label;
-  }
+  EXPECT_FALSE(carried.empty());
+  EXPECT_EQ(labels, carried);
 }
 
-// Each prefix that the testing page names, as `NAME.`, starts the name of some test.
-TEST(Testing, NamesOnlyPrefixesThatStartTestNames) {
+// The testing page names, as `NAME.`, each prefix that starts a test's name, and no other.
+TEST(Testing, NamesEachPrefixOfTheTestsNames) {
   const std::set<std::string> prefixes =
       namedIn(contentsOf(kTestingPage), std::regex("`([a-z0-9]+[.])`"));
-  EXPECT_FALSE(prefixes.empty()) << "the testing page names no prefix";
-  const std::set<std::string> tests =
-      namedIn(listed("-N"), std::regex(R"(Test +#[0-9]+: ([^ \n]+))"));
-  for (const std::string& prefix : prefixes) {
-    EXPECT_TRUE(std::any_of(tests.begin(), tests.end(),
-                            [&](const std::string& test) { return test.starts_with(prefix); }))
-        << "no test's name starts with " << prefix;
+  const std::set<std::string> started =
+      namedIn(listed("-N"), std::regex(R"(Test +#[0-9]+: ([a-z0-9]+[.]))"));
+  EXPECT_FALSE(started.empty());
+  EXPECT_EQ(prefixes, started);
+}
+
+// Each test or group of tests that the testing page names by its full name, as
+// `pages.Links.*`, is one that ctest lists.
+TEST(Testing, NamesOnlyTestsThatExist) {
+  const std::string tests = listed("-N");
+  const std::set<std::string> names = namedIn(tests, std::regex(R"(Test +#[0-9]+: (\S+))"));
+  const std::set<std::string> prefixes =
+      namedIn(tests, std::regex(R"(Test +#[0-9]+: ([a-z0-9]+[.]))"));
+  const std::set<std::string> named =
+      namedIn(contentsOf(kTestingPage), std::regex("`([a-z0-9]+[.][A-Za-z][^`]*)`"));
+  int checked = 0;
+  for (const std::string& name : named) {
+    if (!prefixes.contains(name.substr(0, name.find('.') + 1))) continue;
+    ++checked;
+    const std::regex pattern(
+        std::regex_replace(std::regex_replace(name, std::regex(R"([.^$|()\[\]{}+?\\])"), "\\$&"),
+                           std::regex(R"(\*)"), ".*"));
+    EXPECT_TRUE(
+        std::any_of(names.begin(), names.end(),
+                    [&](const std::string& test) { return std::regex_match(test, pattern); }))
+        << "no test is named " << name;
   }
+  EXPECT_GT(checked, 0) << "the testing page names no test";
 }
 
 }  // namespace
