@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <compare>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -16,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -63,6 +63,13 @@ std::string whereIs(const Block& block) {
 
 std::vector<std::string> pages() { return testsupport::pagesOf(SOURCE_DIR); }
 
+// The text without the blanks at its start and its end.
+std::string trimmed(const std::string& text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
 // The checks that read the blocks of the pages, one for each kind of block.
 enum class Reader {
   kNone,
@@ -84,22 +91,28 @@ bool onlyRunsOf(const Block& block, const std::vector<std::string>& commands) {
   });
 }
 
-// The check that reads `block`, or kNone, with `why` saying what the block is.
-Reader readerOf(const Block& block, std::string& why) {
-  if (!block.key.empty()) return Reader::kLessonsChecks;
-  if (!block.document.ends_with(".md")) {
-    for (const Program& program : kPrograms) {
-      if (block.document == program.manualPage && onlyRunsOf(block, {program.name})) {
-        return Reader::kProgramReplays;
-      }
+// The check that reads a display of a manual page, or kNone, with `why` saying what it is.
+Reader readerOfDisplay(const Block& block, std::string& why) {
+  for (const Program& program : kPrograms) {
+    if (block.document == program.manualPage && onlyRunsOf(block, {program.name})) {
+      return Reader::kProgramReplays;
     }
-    why = "a display that is not only runs of its page's program, which its tests replay";
-    return Reader::kNone;
   }
+  why = "a display that is not only runs of its page's program, which its tests replay";
+  return Reader::kNone;
+}
+
+// The check that reads a ```text block of a Markdown page, or kNone, with `why` saying what it is.
+Reader readerOfText(const Block& block, std::string& why) {
+  const auto all = [&](std::string_view start) {
+    return !block.lines.empty() &&
+           std::all_of(block.lines.begin(), block.lines.end(),
+                       [&](const std::string& line) { return line.starts_with(start); });
+  };
   const bool showsCommands =
       std::any_of(block.lines.begin(), block.lines.end(),
                   [](const std::string& line) { return line.starts_with("$ "); });
-  if (block.info == "text" && block.document == kReadme) {
+  if (block.document == kReadme) {
     if (onlyRunsOf(block, {kPrograms[0].readmeCommand, kPrograms[1].readmeCommand})) {
       return Reader::kProgramReplays;
     }
@@ -107,18 +120,20 @@ Reader readerOf(const Block& block, std::string& why) {
           " or " + kPrograms[1].readmeCommand + ", which the programs' tests replay";
     return Reader::kNone;
   }
-  if (block.info == "text" && showsCommands) return Reader::kShellExamples;
-  if (block.info == "text" && !block.lines.empty() &&
-      std::all_of(block.lines.begin(), block.lines.end(),
-                  [](const std::string& line) { return line.starts_with("NAME: "); })) {
-    return Reader::kReportLists;
-  }
-  if (block.info == "mermaid" && !block.lines.empty() && block.lines[0] == "classDiagram") {
-    return Reader::kClassDiagrams;
-  }
-  if (block.info == "mermaid" && !block.lines.empty() && block.lines[0] == "sequenceDiagram") {
-    return Reader::kSequenceDiagrams;
-  }
+  if (showsCommands) return Reader::kShellExamples;
+  if (all("NAME: ")) return Reader::kReportLists;
+  why = "a text block that shows neither commands nor the lines of the report";
+  return Reader::kNone;
+}
+
+// The check that reads `block`, or kNone, with `why` saying what the block is.
+Reader readerOf(const Block& block, std::string& why) {
+  if (!block.key.empty()) return Reader::kLessonsChecks;
+  if (!block.document.ends_with(".md")) return readerOfDisplay(block, why);
+  if (block.info == "text") return readerOfText(block, why);
+  const std::string first = block.lines.empty() ? "" : block.lines[0];
+  if (block.info == "mermaid" && first == "classDiagram") return Reader::kClassDiagrams;
+  if (block.info == "mermaid" && first == "sequenceDiagram") return Reader::kSequenceDiagrams;
   if (block.info == "sh") return Reader::kCommands;
   why = "a block of the kind \"" + block.info + "\" that no check reads";
   return Reader::kNone;
@@ -183,43 +198,54 @@ Outcome runOnPipes(const std::string& program, const std::string& input) {
   return testsupport::run({program}, {.name = "OnPipes", .input = input});
 }
 
-// A sequence diagram: each message to the participant that stands for standard output is a line
+// What a sequence diagram shows of a run: the input, and all that the program writes.
+struct ShownRun {
+  std::string input;
+  std::string output;
+};
+
+// Each message of a sequence diagram to the participant that stands for standard output is a line
 // that the program writes, but the one that a note "reads N" follows, which is the prompt and ends
-// without a line feed; the program, given each N on a line, writes them all and no more.
-TEST(SequenceDiagrams, ShowEachLineThatTheProgramWritesInItsOrder) {
-  static const std::regex kParticipant(R"(participant (\w+) as (.+))");
+// without a line feed; the input is each N on a line.
+ShownRun runShownBy(const Block& diagram) {
+  static const std::regex kParticipant(R"(participant (\w+) as standard output)");
   static const std::regex kMessage(R"lit((\w+)->>(\w+): "(.*)")lit");
   static const std::regex kRead(R"(Note over \w+: reads (\S+))");
+  ShownRun run;
+  std::string output;
+  std::string written;
+  for (const std::string& line : diagram.lines) {
+    std::smatch match;
+    const std::string code = trimmed(line);
+    if (std::regex_match(code, match, kParticipant)) {
+      output = match[1];
+    } else if (std::regex_match(code, match, kMessage) && match[2] == output) {
+      run.output += written;
+      written = unescapedLabel(match[3]).append("\n");
+    } else if (std::regex_match(code, match, kRead)) {
+      if (written.ends_with('\n')) written.pop_back();
+      run.input.append(match[1]).append("\n");
+    }
+  }
+  if (output.empty()) throw std::runtime_error(whereIs(diagram) + ": no standard output");
+  run.output += written;
+  return run;
+}
+
+// A sequence diagram shows all that one of the programs writes, line by line, for its input.
+TEST(SequenceDiagrams, ShowEachLineThatTheProgramWritesInItsOrder) {
   const std::vector<Block> diagrams = blocksReadBy(Reader::kSequenceDiagrams);
   EXPECT_FALSE(diagrams.empty());
   for (const Block& diagram : diagrams) {
-    std::string output;
-    std::string written;
-    std::string input;
-    std::string shownOutput;
-    for (const std::string& line : diagram.lines) {
-      std::smatch match;
-      const std::string trimmed = line.substr(std::min(line.find_first_not_of(' '), line.size()));
-      if (std::regex_match(trimmed, match, kParticipant) && match[2] == "standard output") {
-        output = match[1];
-      } else if (std::regex_match(trimmed, match, kMessage) && match[2] == output) {
-        shownOutput += written;
-        written = unescapedLabel(match[3]) + "\n";
-      } else if (std::regex_match(trimmed, match, kRead)) {
-        if (written.ends_with('\n')) written.pop_back();
-        input += match[1].str() + "\n";
-      }
-    }
-    shownOutput += written;
-    EXPECT_NE(output, "") << whereIs(diagram) << ": no participant stands for standard output";
-    std::string writtenBy;
-    for (const Program& program : kPrograms) {
-      const Outcome outcome = runOnPipes(program.path, input);
-      if (outcome.out == shownOutput && outcome.status == 0) writtenBy = program.name;
-    }
-    EXPECT_NE(writtenBy, "") << whereIs(diagram) << ": no program writes, for the input \"" << input
-                             << "\", what the diagram shows:\n"
-                             << shownOutput;
+    const ShownRun shown = runShownBy(diagram);
+    const bool written =
+        std::any_of(std::begin(kPrograms), std::end(kPrograms), [&](const Program& program) {
+          const Outcome outcome = runOnPipes(program.path, shown.input);
+          return outcome.out == shown.output && outcome.status == 0;
+        });
+    EXPECT_TRUE(written) << whereIs(diagram) << ": no program writes, for the input \""
+                         << shown.input << "\", what the diagram shows:\n"
+                         << shown.output;
   }
 }
 
@@ -232,7 +258,12 @@ struct Member {
   bool pure = false;
   std::string type;  // a data member's type, as "char*"
 
-  auto operator<=>(const Member&) const = default;
+  bool operator==(const Member&) const = default;
+  bool operator<(const Member& other) const {
+    return std::tie(name, access, function, declaredVirtual, pure, type) <
+           std::tie(other.name, other.access, other.function, other.declaredVirtual, other.pure,
+                    other.type);
+  }
 };
 
 std::ostream& operator<<(std::ostream& os, const Member& member) {
@@ -249,12 +280,6 @@ struct Shape {
   std::set<Member> members;
   std::map<std::string, std::string> constants;  // static constexpr members, by name
 };
-
-std::string trimmed(const std::string& text) {
-  const std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string::npos) return "";
-  return text.substr(start, text.find_last_not_of(' ') - start + 1);
-}
 
 // A member function's or a data member's declaration in a header, inside `access`'s part.
 std::optional<Member> declared(const std::string& declaration, char access) {
@@ -279,32 +304,44 @@ std::optional<Member> declared(const std::string& declaration, char access) {
   throw std::runtime_error("a declaration the check does not read: " + declaration);
 }
 
-// The classes that the header `file` declares, by name.
-std::map<std::string, Shape> classesOf(const std::string& file) {
-  static const std::regex kClass(R"(class (\w+)( final)?( : public (\w+))? \{)");
-  static const std::regex kConstant(R"(static constexpr \S+ (\w+) = (.+);)");
-  std::map<std::string, Shape> classes;
+// Where a header's reader stands: in which class, if any, and in which of its parts.
+struct HeaderReading {
   Shape* shape = nullptr;
   char access = '-';
+};
+
+// Reads a line of code of a header, without its comment, into the class that it is in.
+void readHeaderLine(const std::string& code, const std::string& file, HeaderReading& reading,
+                    std::map<std::string, Shape>& classes) {
+  static const std::regex kClass(R"(class (\w+)( final)?( : public (\w+))? \{)");
+  static const std::regex kConstant(R"(static constexpr \S+ (\w+) = (.+);)");
+  static const std::map<std::string, char> kAccess{
+      {"public:", '+'}, {"protected:", '#'}, {"private:", '-'}};
+  std::smatch match;
+  if (std::regex_match(code, match, kClass)) {
+    reading.shape = &classes[match[1]];
+    *reading.shape = {file, match[2].matched, {}, {}, {}};
+    if (match[4].matched) reading.shape->bases.insert(match[4]);
+    reading.access = '-';
+  } else if (reading.shape == nullptr || code.empty()) {
+    return;
+  } else if (code == "};") {
+    reading.shape = nullptr;
+  } else if (kAccess.contains(code)) {
+    reading.access = kAccess.at(code);
+  } else if (std::regex_match(code, match, kConstant)) {
+    reading.shape->constants[match[1]] = match[2];
+  } else if (const std::optional<Member> member = declared(code, reading.access)) {
+    reading.shape->members.insert(*member);
+  }
+}
+
+// The classes that the header `file` declares, by name.
+std::map<std::string, Shape> classesOf(const std::string& file) {
+  std::map<std::string, Shape> classes;
+  HeaderReading reading;
   for (const std::string& line : linesOf(contentsOf(file))) {
-    const std::string code = trimmed(line.substr(0, line.find("//")));
-    std::smatch match;
-    if (std::regex_match(code, match, kClass)) {
-      shape = &classes[match[1]];
-      *shape = {file, match[2].matched, {}, {}, {}};
-      if (match[4].matched) shape->bases.insert(match[4]);
-      access = '-';
-    } else if (shape == nullptr || code.empty()) {
-      continue;
-    } else if (code == "};") {
-      shape = nullptr;
-    } else if (code == "public:" || code == "protected:" || code == "private:") {
-      access = code == "public:" ? '+' : code == "protected:" ? '#' : '-';
-    } else if (std::regex_match(code, match, kConstant)) {
-      shape->constants[match[1]] = match[2];
-    } else if (const std::optional<Member> member = declared(code, access)) {
-      shape->members.insert(*member);
-    }
+    readHeaderLine(trimmed(line.substr(0, line.find("//"))), file, reading, classes);
   }
   return classes;
 }
@@ -353,6 +390,17 @@ struct Diagram {
   std::set<std::string> annotations;          // "Class <<final>>" and "Class <<abstract>>"
 };
 
+// Reads a line of a class diagram that stands inside the class `inside`, which it may close.
+void readClassLine(const std::string& line, std::string& inside, Diagram& diagram) {
+  if (line == "}") {
+    inside.clear();
+  } else if (line == "<<final>>" || line == "<<abstract>>") {
+    diagram.annotations.insert(inside + " " + line);
+  } else if (!diagram.parts.contains(inside)) {
+    diagram.classes[inside].members.insert(shownMember(line));
+  }
+}
+
 Diagram diagramOf(const Block& block) {
   static const std::regex kClass(R"lit(class (\w+)(\["(.*)"\])? \{)lit");
   static const std::regex kDerives(R"((\w+) <\|-- (\w+))");
@@ -363,13 +411,7 @@ Diagram diagramOf(const Block& block) {
     const std::string line = trimmed(block.lines[at]);
     std::smatch match;
     if (!inside.empty()) {
-      if (line == "}") {
-        inside.clear();
-      } else if (line == "<<final>>" || line == "<<abstract>>") {
-        diagram.annotations.insert(inside + " " + line);
-      } else if (!diagram.parts.contains(inside)) {
-        diagram.classes[inside].members.insert(shownMember(line));
-      }
+      readClassLine(line, inside, diagram);
     } else if (std::regex_match(line, match, kClass)) {
       inside = match[1];
       if (match[2].matched) {
@@ -393,7 +435,9 @@ Diagram diagramOf(const Block& block) {
 void expectPartsHeld(const Block& block, const Diagram& diagram,
                      const std::map<std::string, Shape>& headers) {
   static const std::regex kArray(R"((\w+)\[(\d+)\])");
-  for (const auto& [name, label] : diagram.parts) {
+  for (const auto& part : diagram.parts) {
+    const std::string& name = part.first;
+    const std::string& label = part.second;
     std::smatch match;
     ASSERT_TRUE(std::regex_match(label, match, kArray)) << whereIs(block) << ": " << label;
     ASSERT_TRUE(diagram.owners.contains(name)) << whereIs(block) << ": no class owns " << name;
@@ -496,27 +540,40 @@ std::string pathFault(std::string path) {
   return "";
 }
 
-// Why the options of a cmake command do not hold, or "".
+// The options of cmake that name a preset, each with the kind of preset that it names.
+const std::vector<std::pair<std::vector<std::string>, std::string>> kNamingPresets{
+    {{"--workflow", "--preset"}, "workflowPresets"},
+    {{"--build", "--preset"}, "buildPresets"},
+    {{"--preset"}, "configurePresets"}};
+
+// The option of kNamingPresets that the words from `word` start with and that a name follows.
+auto namingPreset(std::vector<std::string>::const_iterator word,
+                  std::vector<std::string>::const_iterator end) {
+  return std::find_if(kNamingPresets.begin(), kNamingPresets.end(), [&](const auto& option) {
+    return static_cast<std::size_t>(end - word) > option.first.size() &&
+           std::equal(option.first.begin(), option.first.end(), word);
+  });
+}
+
+// Why a build tree that cmake's --build or --install names is no preset's, or "".
+std::string builtTreeFault(const std::string& tree) {
+  if (!tree.starts_with("build/")) return tree + " is no build tree of a preset";
+  return buildTreeFault(tree.substr(6));
+}
+
+// Why the options of a cmake command do not hold, or "": each names a preset of its kind, or a
+// preset's build tree.
 std::string cmakeFault(const std::vector<std::string>& words) {
-  for (std::size_t at = 1; at < words.size(); ++at) {
-    const std::string& word = words[at];
-    const std::string next = at + 1 < words.size() ? words[at + 1] : "";
-    const std::string named = at + 2 < words.size() ? words[at + 2] : "";
-    if (word == "--workflow" && next == "--preset") {
-      if (!presets("workflowPresets").contains(named)) return named + " is no workflow preset";
-      at += 2;
-    } else if (word == "--build" && next == "--preset") {
-      if (!presets("buildPresets").contains(named)) return named + " is no build preset";
-      at += 2;
-    } else if (word == "--preset") {
-      if (!presets("configurePresets").contains(next)) return next + " is no configure preset";
-      ++at;
-    } else if (word == "--build" || word == "--install") {
-      if (!next.starts_with("build/")) return next + " is no build tree of a preset";
-      if (std::string fault = buildTreeFault(next.substr(6)); !fault.empty()) return fault;
-      ++at;
+  for (auto word = words.begin() + 1; word != words.end(); ++word) {
+    const auto naming = namingPreset(word, words.end());
+    if (naming != kNamingPresets.end()) {
+      word += static_cast<std::ptrdiff_t>(naming->first.size());
+      if (!presets(naming->second).contains(*word)) return *word + " is no " + naming->second;
+    } else if ((*word == "--build" || *word == "--install") && word + 1 != words.end()) {
+      ++word;
+      if (std::string fault = builtTreeFault(*word); !fault.empty()) return fault;
     } else {
-      return "cmake's " + word + ", which the check of commands does not read";
+      return "cmake's " + *word + ", which the check of commands does not read";
     }
   }
   return "";
@@ -727,6 +784,7 @@ TEST(ManualPages, ListTheFailuresInTheOrderOfTheReport) {
 }
 
 const testsupport::Prerequisite kBash = testsupport::findTool("bash", "bash");
+const std::string kConsoleTable = SOURCE_DIR "/testsupport/console_table.sh";
 
 // The runs of a document's ```text blocks and displays that the Windows tables' bash reader,
 // `transcripts` of testsupport/console_table.sh, makes rows of: each row's input and output.
@@ -737,10 +795,8 @@ std::vector<std::pair<std::string, std::string>> rowsOfTheBashReader(const std::
       "source \"$0\" && start_table true && prompt=$3 && "
       "row() { shift && printf '%s\\0' \"${1#input=}\" \"${2#out=}\"; } && transcripts \"$1\" "
       "\"$2\"";
-  const Outcome outcome =
-      testsupport::run({kBash.path, "-c", script, SOURCE_DIR "/testsupport/console_table.sh",
-                        document, command, prompt},
-                       {.name = "BashReader"});
+  const Outcome outcome = testsupport::run(
+      {kBash.path, "-c", script, kConsoleTable, document, command, prompt}, {.name = "BashReader"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   std::vector<std::pair<std::string, std::string>> rows;
   std::vector<std::string> fields;

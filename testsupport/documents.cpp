@@ -57,7 +57,8 @@ std::string unescaped(std::string line, const std::string& where) {
       line.erase(at, 1);
       ++at;
     } else {
-      throw std::runtime_error(where + ": an escape the reader does not know: " + line);
+      throw std::runtime_error(
+          std::string(where).append(": an escape the reader does not know: ").append(line));
     }
   }
   return line;

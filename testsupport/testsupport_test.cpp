@@ -40,7 +40,7 @@ std::string scratch(const std::string& name) {
 
 // Writes `text` into a new file of this test process's own, and returns its path.
 std::string fixtureFile(const std::string& name, const std::string& text) {
-  const std::string path = scratch(name);
+  std::string path = scratch(name);
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
@@ -115,7 +115,7 @@ TEST(ExpectRun, PassesTheNextReadersRestWhenItIsRight) {
 // A program that asks "Say: " until it reads "end" or its input ends, and answers each word.
 std::string sayingProgram() {
   static const std::string path = [] {
-    const std::string file =
+    std::string file =
         fixtureFile("saying.sh",
                     "#!/bin/sh\n"
                     "while printf 'Say: ' && read -r word && [ \"$word\" != end ]; do\n"
@@ -204,12 +204,12 @@ TEST(ShellExamples, FailForAPageThatShowsNone) {
 
 // An excerpt, a report, and whether the report holds the excerpt.
 struct Excerpt {
-  const char* name;
+  const char* name = "";
   Lines excerpt;
   Lines report;
-  bool holds;
+  bool holds = false;
 
-  friend void PrintTo(const Excerpt& excerpt, std::ostream* os) { *os << excerpt.name; }
+  friend void PrintTo(const Excerpt& shown, std::ostream* os) { *os << shown.name; }
 };
 
 class Excerpts : public testing::TestWithParam<Excerpt> {};
