@@ -166,8 +166,8 @@ std::vector<Block> transcriptBlocksOf(const std::string& document) {
   return blocks;
 }
 
-void expectTranscriptMatches(const Lines& transcript, const std::string& program,
-                             std::string_view prompt, const std::string& where) {
+Outcome expectTranscriptMatches(const Lines& transcript, const std::string& program,
+                                std::string_view prompt, const std::string& where) {
   Dialogue terminal(program, Console::kTerminal);
   std::string shown;
   for (const std::string& line : transcript) {
@@ -175,11 +175,11 @@ void expectTranscriptMatches(const Lines& transcript, const std::string& program
     shown += terminal.waitFor(prompt);
     terminal.type(line.substr(prompt.size()) + "\n");
   }
-  const Outcome outcome = terminal.finish();
+  Outcome outcome = terminal.finish();
   EXPECT_EQ(shown + outcome.out, joined(transcript))
       << "what the terminal shows of the run of " << where;
-  EXPECT_EQ(outcome.err, "") << "standard error of the run of " << where;
-  EXPECT_EQ(outcome.status, 0) << "exit status of the run of " << where;
+  outcome.out.clear();
+  return outcome;
 }
 
 void expectTranscriptsMatch(const std::string& document, std::string_view command,
@@ -189,8 +189,10 @@ void expectTranscriptsMatch(const std::string& document, std::string_view comman
     for (const ShownRun& run : runsIn(block)) {
       if (run.command != command) continue;
       ++runs;
-      expectTranscriptMatches(run.shown, program, prompt,
-                              document + ":" + std::to_string(run.line));
+      const std::string where = document + ":" + std::to_string(run.line);
+      const Outcome outcome = expectTranscriptMatches(run.shown, program, prompt, where);
+      EXPECT_EQ(outcome.err, "") << "standard error of the run of " << where;
+      EXPECT_EQ(outcome.status, 0) << "exit status of the run of " << where;
     }
   }
   EXPECT_GT(runs, 0) << "no run of " << command << " in " << document;

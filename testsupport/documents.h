@@ -82,13 +82,15 @@ std::vector<Block> transcriptBlocksOf(const std::string& document);
 
 // Expects `transcript`, what a terminal shows after a program's command line, to be what
 // `program` shows when it is replayed on a terminal: the test waits for each prompt that a line
-// of the transcript starts with, within a bound, and then types the rest of that line; the program
-// must write nothing on standard error and exit 0. `where` names the transcript in a failure.
-void expectTranscriptMatches(const Lines& transcript, const std::string& program,
-                             std::string_view prompt, const std::string& where);
+// of the transcript starts with, within a bound, and then types the rest of that line. `where`
+// names the transcript in a failure. Returns what the program wrote on standard error, which has
+// a pipe of its own, and its status, for the caller to check where the transcript says them.
+Outcome expectTranscriptMatches(const Lines& transcript, const std::string& program,
+                                std::string_view prompt, const std::string& where);
 
 // Expects the document to show at least one run of `command`, and each to be what `program`
-// shows when it is replayed, as expectTranscriptMatches replays it.
+// shows when it is replayed, as expectTranscriptMatches replays it, with nothing on standard
+// error and the status 0, since a run that the document shows ends normally.
 void expectTranscriptsMatch(const std::string& document, std::string_view command,
                             const std::string& program, std::string_view prompt);
 

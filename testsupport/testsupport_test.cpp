@@ -174,11 +174,17 @@ TEST(Transcripts, OfAManualPageAreReadAsRoffReadsThem) {
                           "wrong.1:2");
 }
 
-TEST(Transcripts, FailForAProgramThatWritesOnStandardError) {
-  const std::string program = fixtureFile("complaining.sh", "#!/bin/sh\necho grumble >&2\n");
-  chmod(program.c_str(), 0755);
-  EXPECT_NONFATAL_FAILURE(testsupport::expectTranscriptMatches({}, program, "Say: ", "fixture"),
-                          "standard error of the run of fixture");
+TEST(Transcripts, FailForAProgramThatWritesOnStandardErrorOrFails) {
+  const std::string page = fixtureFile("complaining.md", "```text\n$ complaining\n```\n");
+  const std::string complaining = fixtureFile("complaining.sh", "#!/bin/sh\necho grumble >&2\n");
+  const std::string failing = fixtureFile("failing.sh", "#!/bin/sh\nexit 1\n");
+  for (const std::string& program : {complaining, failing}) chmod(program.c_str(), 0755);
+  EXPECT_NONFATAL_FAILURE(
+      testsupport::expectTranscriptsMatch(page, "complaining", complaining, "Say: "),
+      "standard error of the run of");
+  EXPECT_NONFATAL_FAILURE(
+      testsupport::expectTranscriptsMatch(page, "complaining", failing, "Say: "),
+      "exit status of the run of");
 }
 
 TEST(ShellExamples, PassWhenEachPrintsWhatItShows) {
@@ -349,8 +355,8 @@ TEST(SkipPolicy, PassesATestWhosePrerequisiteIsThere) {
 }
 
 // The names of the tests whose output a ctest log holds. Each test's entry starts with a line "N/M
-// Testing: NAME", and then holds its command, its output and a line "Test Passed." or "Test
-// Failed.".
+// Testing: NAME", and then holds its command, its output, and the lines that ctest writes after the
+// output, "<end of output>" and the test's time.
 std::set<std::string> testsLogged(const std::string& log) {
   static const std::regex kStart(R"((^|\n)[0-9]+/[0-9]+ Testing: (\S+).*\n)");
   std::vector<std::pair<std::size_t, std::string>> starts;
@@ -362,9 +368,8 @@ std::set<std::string> testsLogged(const std::string& log) {
   for (std::size_t entry = 0; entry < starts.size(); ++entry) {
     const std::size_t end = entry + 1 < starts.size() ? starts[entry + 1].first : log.size();
     const std::string text = log.substr(starts[entry].first, end - starts[entry].first);
-    // GoogleTest writes its line as the test starts, and ctest writes its own at the end.
-    if (holds(text, "[ RUN      ] ") &&
-        (holds(text, "\nTest Passed.") || holds(text, "\nTest Failed."))) {
+    // GoogleTest writes its line as the test starts, and ctest writes its own after the output.
+    if (holds(text, "[ RUN      ] ") && holds(text, "\n<end of output>\nTest time = ")) {
       names.insert(starts[entry].second);
     }
   }
