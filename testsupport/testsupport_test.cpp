@@ -315,10 +315,15 @@ TEST(SkipWithout, SkipsWithTheReasonWhenThePrerequisiteIsMissing) {
   EXPECT_STREQ(results.GetTestPartResult(0).message(), "fixture is missing");
 }
 
-// How one of the fixture tests of skipping_tests.cpp ends when it runs alone.
+// How one of the fixture tests of skipping_tests.cpp ends when it runs alone. GoogleTest's mark of
+// a skipped test comes back in lower case, since ctest takes the mark, wherever a test's output
+// shows it, for a skip, as it would take this test if a failure printed the fixture's output.
 Outcome runSkippingTest(const std::string& name) {
-  return testsupport::run({SKIPPING_TESTS, "--gtest_filter=Skipping." + name},
-                          {.name = "SkippingTests"});
+  static const std::regex kSkippedMark(R"(\[  SKIPPED \])");
+  Outcome outcome = testsupport::run({SKIPPING_TESTS, "--gtest_filter=Skipping." + name},
+                                     {.name = "SkippingTests"});
+  outcome.out = std::regex_replace(outcome.out, kSkippedMark, "[  skipped ]");
+  return outcome;
 }
 
 bool holds(const std::string& text, const std::string& part) {
@@ -330,7 +335,7 @@ TEST(SkipPolicy, FailsATestThatSkipsOtherwiseThanThroughSkipWithout) {
   EXPECT_EQ(outcome.status, 1) << outcome.out;
   EXPECT_TRUE(holds(outcome.out, "skipped otherwise than through SKIP_WITHOUT: skipped by hand"))
       << outcome.out;
-  EXPECT_FALSE(holds(outcome.out, "[  SKIPPED ]")) << outcome.out;
+  EXPECT_FALSE(holds(outcome.out, "[  skipped ]")) << outcome.out;
 }
 
 TEST(SkipPolicy, SkipsThroughSkipWithoutWhereTheBuildAllowsIt) {
@@ -340,10 +345,10 @@ TEST(SkipPolicy, SkipsThroughSkipWithoutWhereTheBuildAllowsIt) {
   if (testsupport::kSkipsFail) {
     EXPECT_EQ(outcome.status, 1) << outcome.out;
     EXPECT_TRUE(holds(outcome.out, "VIRTUAL_DISPATCH_FAIL_SKIPS")) << outcome.out;
-    EXPECT_FALSE(holds(outcome.out, "[  SKIPPED ]")) << outcome.out;
+    EXPECT_FALSE(holds(outcome.out, "[  skipped ]")) << outcome.out;
   } else {
     EXPECT_EQ(outcome.status, 0) << outcome.out;
-    EXPECT_TRUE(holds(outcome.out, "[  SKIPPED ]")) << outcome.out;
+    EXPECT_TRUE(holds(outcome.out, "[  skipped ]")) << outcome.out;
   }
 }
 
