@@ -22,21 +22,20 @@
 #include <vector>
 
 #include "base.h"
+#include "documents.h"
 #include "mama.h"
-#include "page.h"
 #include "run.h"
 #include "tools.h"
-#include "transcripts.h"
 
 namespace {
 
-using page::asShown;
-using page::asShownMachineCode;
-using page::diagnostics;
-using page::joined;
-using page::Lines;
-using page::linesOf;
-using page::masked;
+using testsupport::asShown;
+using testsupport::asShownMachineCode;
+using testsupport::diagnostics;
+using testsupport::joined;
+using testsupport::Lines;
+using testsupport::linesOf;
+using testsupport::masked;
 using testsupport::Outcome;
 
 // What the page says of the objects' sizes and of each destructor.
@@ -87,8 +86,8 @@ const testsupport::Prerequisite kAsanVariant{WITHOUT_VIRTUAL_ASAN_PROGRAM,
 const testsupport::Prerequisite kLikeDefault{
     std::string_view(UNLIKE_DEFAULT).empty() ? BUILD_DIR : "", UNLIKE_DEFAULT};
 
-const page::CheckedBlocks& blocks() {
-  static const page::CheckedBlocks checked(DISPATCH_PAGE);
+const testsupport::MarkedBlocks& blocks() {
+  static const testsupport::MarkedBlocks checked(DISPATCH_PAGE);
   return checked;
 }
 
@@ -108,7 +107,7 @@ std::string outputOf(const std::string& key,
     if (at == std::string::npos) throw std::runtime_error("the command shows no " + from);
     command.replace(at, from.size(), to);
   }
-  const Outcome outcome = page::runAsShown(command);
+  const Outcome outcome = testsupport::runAsShown(command);
   EXPECT_EQ(outcome.status, 0) << command << outcome.out;
   return outcome.out;
 }
@@ -141,7 +140,7 @@ Lines shownForThisCompiler(const Lines& shown) {
   return lines;
 }
 
-TEST(Page, LinksHold) { page::expectLinksHold(DISPATCH_PAGE); }
+TEST(Page, LinksHold) { testsupport::expectLinksHold(DISPATCH_PAGE); }
 
 // An experiment of the page: a patch of docs/experiments/, and the variant of a program that the
 // tests build from what it makes of the program's sources.
@@ -340,7 +339,7 @@ TEST(Gdb, ShowsTheHiddenPointerOfALiveDerivedAndTheTableItPointsTo) {
   if (kCompiler == "clang++") {
     shown = masked(shown, std::regex(R"(_vptr\.Base)"), "_vptr$$Base");
   }
-  page::expectExcerpt(shown, asShown(outputOf("gdb")));
+  testsupport::expectExcerpt(shown, asShown(outputOf("gdb")));
 }
 
 TEST(Nm, ListsThreeDestructorsOfDerivedOfWhichTwoAreOneFunction) {
@@ -427,8 +426,10 @@ TEST(MachineCode, IsWhatThePageShowsOfEachMain) {
   SKIP_WITHOUT(kObjdump);
   SKIP_WITHOUT(kGpp);
   SKIP_WITHOUT(kLikeDefault);
-  page::expectExcerpt(block("objdump teardown"), asShownMachineCode(outputOf("objdump teardown")));
-  page::expectExcerpt(block("objdump lineage"), asShownMachineCode(outputOf("objdump lineage")));
+  testsupport::expectExcerpt(block("objdump teardown"),
+                             asShownMachineCode(outputOf("objdump teardown")));
+  testsupport::expectExcerpt(block("objdump lineage"),
+                             asShownMachineCode(outputOf("objdump lineage")));
 }
 
 TEST(MachineCode, CallsAFinalClasssFunctionDirectly) {
@@ -436,7 +437,7 @@ TEST(MachineCode, CallsAFinalClasssFunctionDirectly) {
   SKIP_WITHOUT(kCxxfilt);
   const std::string source = scratch("known_class.cpp");
   std::ofstream(source) << joined(block("snippet known_class"));
-  page::expectExcerpt(
+  testsupport::expectExcerpt(
       block("assembly known_class"),
       asShownMachineCode(
           outputOf("known_class", {{"g++ ", COMPILER " "}, {"/tmp/known_class.cpp", source}})));
@@ -453,8 +454,8 @@ testsupport::Prerequisite libcxxHeaders() {
   if (compiled.status != 0) {
     return {"", "clang++ -stdlib=libc++ finds no libc++ headers (Debian: libc++-14-dev)"};
   }
-  const Outcome found = page::runAsShown(joined(block("command libc++ headers")) +
-                                         R"(test -f "$v1/cstddef" && printf %s "$v1")");
+  const Outcome found = testsupport::runAsShown(joined(block("command libc++ headers")) +
+                                                R"(test -f "$v1/cstddef" && printf %s "$v1")");
   if (found.status != 0 || found.out.empty()) {
     ADD_FAILURE() << "the page's command finds no folder of libc++'s headers: " << found.out;
     return {"", "the page's command finds no folder of libc++'s headers"};
@@ -492,7 +493,7 @@ TEST_P(DestructorCalls, AreWhatThePageShows) {
   const std::string abi = GetParam();
   const std::string source = scratch(abi + "_destructor_calls.cpp");
   std::ofstream(source) << joined(block("snippet destructor_calls"));
-  page::expectExcerpt(
+  testsupport::expectExcerpt(
       block(abi + " destructor calls"),
       asShownMachineCode(outputWithLibcxx(abi + " destructor calls", headers.path,
                                           {{"/tmp/destructor_calls.cpp", source}})));
@@ -566,19 +567,20 @@ Outcome experimentCommand(const std::string& key, const Experiment& experiment) 
   const std::size_t at = command.find(shown);
   if (at == std::string::npos) throw std::runtime_error("the command runs no " + shown);
   command.replace(at, shown.size(), variant(experiment.variant));
-  return page::runInShell(command, SOURCE_DIR);
+  return testsupport::runInShell(command, SOURCE_DIR);
 }
 
 // Expects the run of the program that the page shows once the experiment's patch is applied, in
 // the block checked as "run PATCH", to be what its variant shows on a terminal.
 void expectRunAsShown(const Experiment& experiment) {
-  const std::string example = scratch(std::string(experiment.patch) + ".md");
-  std::ofstream(example) << "```text\n"
-                         << joined(block("run " + std::string(experiment.patch))) << "```\n";
-  testsupport::expectTranscriptsMatch(
-      example, "./build/default/" + std::string(experiment.program) + "/" + experiment.program,
-      variant(experiment.variant), experiment.prompt);
-  std::filesystem::remove(example);
+  const std::string key = "run " + std::string(experiment.patch);
+  const testsupport::Block& shown = blocks().block(key);
+  const std::vector<testsupport::ShownRun> runs = testsupport::runsIn(shown);
+  ASSERT_EQ(runs.size(), 1U) << shown.where() << " shows one run";
+  EXPECT_EQ(runs[0].command,
+            "./build/default/" + std::string(experiment.program) + "/" + experiment.program);
+  testsupport::expectTranscriptMatches(runs[0].shown, variant(experiment.variant),
+                                       experiment.prompt, shown.where());
 }
 
 // The files of a folder, by their paths relative to it, with what each holds.
@@ -586,7 +588,8 @@ std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) 
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (entry.is_regular_file()) {
-      files[entry.path().lexically_relative(folder).string()] = page::contentsOf(entry.path());
+      files[entry.path().lexically_relative(folder).string()] =
+          testsupport::contentsOf(entry.path());
     }
   }
   return files;
@@ -621,19 +624,20 @@ class Patches : public testing::TestWithParam<Experiment> {};
 // make it, or when the page shows it otherwise than the file holds it.
 TEST_P(Patches, ApplyAsThePageShowsAndGiveWhatTheTestsBuild) {
   const std::string patch = GetParam().patch;
-  EXPECT_EQ(joined(block("patch " + patch)), page::contentsOf(patchFile(patch)))
+  EXPECT_EQ(joined(block("patch " + patch)), testsupport::contentsOf(patchFile(patch)))
       << "the page shows docs/experiments/" << patch << ".patch otherwise than the file holds it";
   if (!std::string_view(PATCH_MISSING).empty()) GTEST_SKIP() << PATCH_MISSING;
   const std::string failed = EXPERIMENTS_DIR "/" + patch + ".failed";
   ASSERT_FALSE(std::filesystem::exists(failed))
       << "configure could not apply docs/experiments/" << patch
       << ".patch to a copy of the sources, and patch said:\n"
-      << page::contentsOf(failed);
+      << testsupport::contentsOf(failed);
   const std::filesystem::path built = EXPERIMENTS_DIR "/" + patch;
   const std::map<std::string, std::string> patched = filesIn(built);
   ASSERT_FALSE(patched.empty()) << built;
   std::map<std::string, std::string> original;
-  for (const auto& [path, text] : patched) original[path] = page::contentsOf(SOURCE_DIR "/" + path);
+  for (const auto& [path, text] : patched)
+    original[path] = testsupport::contentsOf(SOURCE_DIR "/" + path);
 
   // Each road to apply and revert the patch, as the page shows it: git apply, and patch.
   Lines apply = linesStartingWith(block("apply " + patch), "git apply ");
@@ -661,13 +665,13 @@ TEST_P(Patches, ApplyAsThePageShowsAndGiveWhatTheTestsBuild) {
     }
     std::filesystem::create_directories(tree / "docs/experiments");
     std::filesystem::copy_file(patchFile(patch), tree / "docs/experiments" / (patch + ".patch"));
-    const Outcome applied = page::runInShell(applying, tree);
+    const Outcome applied = testsupport::runInShell(applying, tree);
     EXPECT_EQ(applied.status, 0) << applying << "\n" << applied.out;
     std::map<std::string, std::string> afterApplying = filesIn(tree);
     afterApplying.erase("docs/experiments/" + patch + ".patch");
     // What the tests build, from the copy that configure patched.
     expectFiles(afterApplying, patched, applying);
-    const Outcome reverted = page::runInShell(reverting, tree);
+    const Outcome reverted = testsupport::runInShell(reverting, tree);
     EXPECT_EQ(reverted.status, 0) << reverting << "\n" << reverted.out;
     std::map<std::string, std::string> afterReverting = filesIn(tree);
     afterReverting.erase("docs/experiments/" + patch + ".patch");
@@ -722,7 +726,7 @@ TEST_P(CompilerOutputs, AreWhatThePageShows) {
   const std::size_t at = command.find("g++ ");
   ASSERT_NE(at, std::string::npos) << command;
   command.replace(at, 4, std::string(compiler) + " ");
-  const Outcome outcome = page::runInShell(command, folder);
+  const Outcome outcome = testsupport::runInShell(command, folder);
   EXPECT_EQ(outcome.status == 0, output.compiles) << command << outcome.out;
   EXPECT_EQ(outcome.out, joined(block(std::string(compiler) + " " + output.key))) << command;
 }
@@ -763,7 +767,7 @@ TEST(WithoutVirtual, LosesTheBufferUnderMemcheck) {
   const Outcome outcome =
       experimentCommand("memcheck", experimentOf("base-destructor-not-virtual"));
   EXPECT_EQ(outcome.status, 0) << outcome.out;
-  page::expectExcerpt(block("memcheck"), asShown(outcome.out));
+  testsupport::expectExcerpt(block("memcheck"), asShown(outcome.out));
 }
 
 TEST(WithoutVirtual, DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines) {
@@ -772,7 +776,7 @@ TEST(WithoutVirtual, DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines) {
   const Outcome outcome = testsupport::run({std::string(kAsanVariant.path)},
                                            {.name = "AddressSanitizer", .input = "1\n"});
   EXPECT_EQ(outcome.out, joined(block("address sanitizer output")));
-  page::expectExcerpt(block("address sanitizer"), asShown(outcome.err));
+  testsupport::expectExcerpt(block("address sanitizer"), asShown(outcome.err));
   EXPECT_NE(outcome.status, 0);
 }
 

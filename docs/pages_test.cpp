@@ -1,53 +1,864 @@
-// Keeps the README and the pages beside it true: the commands that they show print what they show,
-// and every link leads somewhere.
+// Keeps the README, the pages under docs/ and the manual pages true. Every block that a page shows
+// is read by a check, and a block that no check reads fails: the commands and runs that the pages
+// show print what they show, the diagrams say what the headers and the programs do, the manual
+// pages quote the programs' own prompts and report, and every link leads somewhere.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
 
-#include "page.h"
+#include "documents.h"
 #include "run.h"
+#include "test_tree.h"
+#include "tools.h"
 
 namespace {
 
-// A page's path as a test's name: its letters and digits.
-std::string nameOf(const testing::TestParamInfo<std::string>& page) {
+using testsupport::Block;
+using testsupport::contentsOf;
+using testsupport::joined;
+using testsupport::Lines;
+using testsupport::linesOf;
+using testsupport::Outcome;
+
+const std::string kReadme = SOURCE_DIR "/README.md";
+
+// One of the two programs, with what the pages and the tests know it by.
+struct Program {
   std::string name;
-  for (const char character : page.param) {
-    if (std::isalnum(static_cast<unsigned char>(character))) name += character;
+  std::string path;           // the program of this build
+  std::string withoutMemory;  // its test-only twin, whose allocations fail where a test says
+  std::string manualPage;
+  std::string readmeCommand;  // the command by which the README runs it
+};
+
+const Program kPrograms[] = {
+    {"teardown", BUILD_DIR "/teardown/teardown", BUILD_DIR "/teardown/teardown_without_memory",
+     SOURCE_DIR "/teardown/teardown.1", "./build/default/teardown/teardown"},
+    {"lineage", BUILD_DIR "/lineage/lineage", BUILD_DIR "/lineage/lineage_without_memory",
+     SOURCE_DIR "/lineage/lineage.1", "./build/default/lineage/lineage"},
+};
+
+// A path of the source tree as a failure names it, from the top of the tree.
+std::string inTree(const std::string& path) {
+  return std::filesystem::path(path).lexically_relative(SOURCE_DIR).string();
+}
+
+// The block's page and line, from the top of the tree.
+std::string whereIs(const Block& block) {
+  return inTree(block.document) + ":" + std::to_string(block.line);
+}
+
+std::vector<std::string> pages() { return testsupport::pagesOf(SOURCE_DIR); }
+
+// The text without the blanks at its start and its end.
+std::string trimmed(const std::string& text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
+// The checks that read the blocks of the pages, one for each kind of block.
+enum class Reader {
+  kNone,
+  kLessonsChecks,     // a marked block: the lessons' table of checks reads it by its key
+  kProgramReplays,    // a program's runs on its manual page or in the README, replayed by its tests
+  kShellExamples,     // commands and what they print, run by ShellExamples
+  kReportLists,       // the lines of the report, in order, held by ReportLists
+  kClassDiagrams,     // held to the headers by ClassDiagrams
+  kSequenceDiagrams,  // held to the program's output by SequenceDiagrams
+  kCommands,          // commands to type, held to the presets and the tree by Commands
+};
+
+// Whether each line of the block belongs to a run, each a run of `command`.
+bool onlyRunsOf(const Block& block, const std::vector<std::string>& commands) {
+  if (block.lines.empty() || !block.lines[0].starts_with("$ ")) return false;
+  const std::vector<testsupport::ShownRun> runs = testsupport::runsIn(block);
+  return std::all_of(runs.begin(), runs.end(), [&](const testsupport::ShownRun& run) {
+    return std::find(commands.begin(), commands.end(), run.command) != commands.end();
+  });
+}
+
+// The check that reads a display of a manual page, or kNone, with `why` saying what it is.
+Reader readerOfDisplay(const Block& block, std::string& why) {
+  for (const Program& program : kPrograms) {
+    if (block.document == program.manualPage && onlyRunsOf(block, {program.name})) {
+      return Reader::kProgramReplays;
+    }
   }
-  return name;
+  why = "a display that is not only runs of its page's program, which its tests replay";
+  return Reader::kNone;
 }
 
-class Links : public testing::TestWithParam<std::string> {};
-
-TEST_P(Links, LeadToFilesAndHeadingsThatExist) {
-  page::expectLinksHold(SOURCE_DIR "/" + GetParam());
+// The check that reads a ```text block of a Markdown page, or kNone, with `why` saying what it is.
+Reader readerOfText(const Block& block, std::string& why) {
+  const auto all = [&](std::string_view start) {
+    return !block.lines.empty() &&
+           std::all_of(block.lines.begin(), block.lines.end(),
+                       [&](const std::string& line) { return line.starts_with(start); });
+  };
+  const bool showsCommands =
+      std::any_of(block.lines.begin(), block.lines.end(),
+                  [](const std::string& line) { return line.starts_with("$ "); });
+  if (block.document == kReadme) {
+    if (onlyRunsOf(block, {kPrograms[0].readmeCommand, kPrograms[1].readmeCommand})) {
+      return Reader::kProgramReplays;
+    }
+    why = "a text block of the README that is not only runs of " + kPrograms[0].readmeCommand +
+          " or " + kPrograms[1].readmeCommand + ", which the programs' tests replay";
+    return Reader::kNone;
+  }
+  if (showsCommands) return Reader::kShellExamples;
+  if (all("NAME: ")) return Reader::kReportLists;
+  why = "a text block that shows neither commands nor the lines of the report";
+  return Reader::kNone;
 }
 
-// The learners' page has a test of its own, with the rest of its checks.
-INSTANTIATE_TEST_SUITE_P(Pages, Links,
-                         testing::Values("README.md", "docs/failures.md", "docs/testing.md",
-                                         "docs/performance.md"),
-                         nameOf);
-
-TEST(Failures, EachExampleIsWhatItsCommandsPrint) {
-  page::expectShellExamplesMatch(SOURCE_DIR "/docs/failures.md");
+// The check that reads `block`, or kNone, with `why` saying what the block is.
+Reader readerOf(const Block& block, std::string& why) {
+  if (!block.key.empty()) return Reader::kLessonsChecks;
+  if (!block.document.ends_with(".md")) return readerOfDisplay(block, why);
+  if (block.info == "text") return readerOfText(block, why);
+  const std::string first = block.lines.empty() ? "" : block.lines[0];
+  if (block.info == "mermaid" && first == "classDiagram") return Reader::kClassDiagrams;
+  if (block.info == "mermaid" && first == "sequenceDiagram") return Reader::kSequenceDiagrams;
+  if (block.info == "sh") return Reader::kCommands;
+  why = "a block of the kind \"" + block.info + "\" that no check reads";
+  return Reader::kNone;
 }
 
-// What ctest lists of this build: `option` as --print-labels, or -N for the tests' names.
+// Every block of every page that `reader` reads.
+std::vector<Block> blocksReadBy(Reader reader) {
+  std::vector<Block> read;
+  for (const std::string& page : pages()) {
+    for (Block& block : testsupport::blocksOf(page)) {
+      std::string why;
+      if (readerOf(block, why) == reader) read.push_back(std::move(block));
+    }
+  }
+  return read;
+}
+
+TEST(Pages, EveryBlockIsReadByACheck) {
+  const std::vector<std::string> found = pages();
+  EXPECT_NE(std::find(found.begin(), found.end(), kReadme), found.end());
+  for (const std::string& page : found) {
+    for (const Block& block : testsupport::blocksOf(page)) {
+      std::string why;
+      if (readerOf(block, why) == Reader::kNone) {
+        ADD_FAILURE() << whereIs(block) << ": no check reads this block: " << why;
+      }
+    }
+  }
+}
+
+// The link checker and the shell examples' runner meet every page that the tree holds.
+TEST(Links, OfEveryPageLeadToFilesAndHeadingsThatExist) {
+  int checked = 0;
+  for (const std::string& page : pages()) {
+    if (!page.ends_with(".md")) continue;
+    ++checked;
+    testsupport::expectLinksHold(page);
+  }
+  EXPECT_GT(checked, 1);
+}
+
+TEST(ShellExamples, PrintWhatThePagesShow) {
+  std::set<std::string> showing;
+  for (const Block& block : blocksReadBy(Reader::kShellExamples)) showing.insert(block.document);
+  EXPECT_TRUE(showing.contains(SOURCE_DIR "/docs/failures.md"));
+  for (const std::string& page : showing) testsupport::expectShellExamplesMatch(page);
+}
+
+// The text that a mermaid diagram shows for a quoted label: #NUMBER; stands for a character.
+std::string unescapedLabel(std::string label) {
+  static const std::regex kEntity("#([0-9]+);");
+  std::smatch match;
+  while (std::regex_search(label, match, kEntity)) {
+    label.replace(static_cast<std::size_t>(match.position()), match.length(), 1,
+                  static_cast<char>(std::stoi(match[1])));
+  }
+  return label;
+}
+
+// What a program writes to a pipe for `input`.
+Outcome runOnPipes(const std::string& program, const std::string& input) {
+  return testsupport::run({program}, {.name = "OnPipes", .input = input});
+}
+
+// What a sequence diagram shows of a run: the input, and all that the program writes.
+struct ShownRun {
+  std::string input;
+  std::string output;
+};
+
+// Each message of a sequence diagram to the participant that stands for standard output is a line
+// that the program writes, but the one that a note "reads N" follows, which is the prompt and ends
+// without a line feed; the input is each N on a line.
+ShownRun runShownBy(const Block& diagram) {
+  static const std::regex kParticipant(R"(participant (\w+) as standard output)");
+  static const std::regex kMessage(R"lit((\w+)->>(\w+): "(.*)")lit");
+  static const std::regex kRead(R"(Note over \w+: reads (\S+))");
+  ShownRun run;
+  std::string output;
+  std::string written;
+  for (const std::string& line : diagram.lines) {
+    std::smatch match;
+    const std::string code = trimmed(line);
+    if (std::regex_match(code, match, kParticipant)) {
+      output = match[1];
+    } else if (std::regex_match(code, match, kMessage) && match[2] == output) {
+      run.output += written;
+      written = unescapedLabel(match[3]).append("\n");
+    } else if (std::regex_match(code, match, kRead)) {
+      if (written.ends_with('\n')) written.pop_back();
+      run.input.append(match[1]).append("\n");
+    }
+  }
+  if (output.empty()) throw std::runtime_error(whereIs(diagram) + ": no standard output");
+  run.output += written;
+  return run;
+}
+
+// A sequence diagram shows all that one of the programs writes, line by line, for its input.
+TEST(SequenceDiagrams, ShowEachLineThatTheProgramWritesInItsOrder) {
+  const std::vector<Block> diagrams = blocksReadBy(Reader::kSequenceDiagrams);
+  EXPECT_FALSE(diagrams.empty());
+  for (const Block& diagram : diagrams) {
+    const ShownRun shown = runShownBy(diagram);
+    const bool written =
+        std::any_of(std::begin(kPrograms), std::end(kPrograms), [&](const Program& program) {
+          const Outcome outcome = runOnPipes(program.path, shown.input);
+          return outcome.out == shown.output && outcome.status == 0;
+        });
+    EXPECT_TRUE(written) << whereIs(diagram) << ": no program writes, for the input \""
+                         << shown.input << "\", what the diagram shows:\n"
+                         << shown.output;
+  }
+}
+
+// A member of a class, as a header declares it or as a class diagram shows it.
+struct Member {
+  char access = '+';  // '+', '-' or '#', as UML marks public, private and protected
+  std::string name;   // as "~Base", "doSomething" or "buffer"
+  bool function = false;
+  bool declaredVirtual = false;  // with the keyword virtual, which an overrider need not have
+  bool pure = false;
+  std::string type;  // a data member's type, as "char*"
+
+  bool operator==(const Member&) const = default;
+  bool operator<(const Member& other) const {
+    return std::tie(name, access, function, declaredVirtual, pure, type) <
+           std::tie(other.name, other.access, other.function, other.declaredVirtual, other.pure,
+                    other.type);
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const Member& member) {
+  return os << member.access << (member.declaredVirtual ? "virtual " : "") << member.type
+            << (member.type.empty() ? "" : " ") << member.name << (member.function ? "()" : "")
+            << (member.pure ? "*" : "");
+}
+
+// A class, as a header declares it or as a class diagram shows it.
+struct Shape {
+  std::string file;  // the header that declares it
+  bool isFinal = false;
+  std::set<std::string> bases;
+  std::set<Member> members;
+  std::map<std::string, std::string> constants;  // static constexpr members, by name
+};
+
+// A member function's or a data member's declaration in a header, inside `access`'s part.
+std::optional<Member> declared(const std::string& declaration, char access) {
+  static const std::regex kFunction(R"((~?\w+)\s*\()");
+  static const std::regex kData(R"((.*\S)\s+(\w+);)");
+  if (!declaration.ends_with(';')) {
+    throw std::runtime_error("a line of a class that the check does not read: " + declaration);
+  }
+  if (declaration.find("= delete") != std::string::npos) return std::nullopt;
+  std::smatch match;
+  if (std::regex_search(declaration, match, kFunction)) {
+    return Member{access,
+                  match[1],
+                  true,
+                  declaration.starts_with("virtual "),
+                  declaration.find("= 0;") != std::string::npos,
+                  ""};
+  }
+  if (std::regex_match(declaration, match, kData)) {
+    return Member{access, match[2], false, false, false, match[1]};
+  }
+  throw std::runtime_error("a declaration the check does not read: " + declaration);
+}
+
+// Where a header's reader stands: in which class, if any, and in which of its parts.
+struct HeaderReading {
+  Shape* shape = nullptr;
+  char access = '-';
+};
+
+// Reads a line of code of a header, without its comment, into the class that it is in.
+void readHeaderLine(const std::string& code, const std::string& file, HeaderReading& reading,
+                    std::map<std::string, Shape>& classes) {
+  static const std::regex kClass(R"(class (\w+)( final)?( : public (\w+))? \{)");
+  static const std::regex kConstant(R"(static constexpr \S+ (\w+) = (.+);)");
+  static const std::map<std::string, char> kAccess{
+      {"public:", '+'}, {"protected:", '#'}, {"private:", '-'}};
+  std::smatch match;
+  if (std::regex_match(code, match, kClass)) {
+    reading.shape = &classes[match[1]];
+    *reading.shape = {file, match[2].matched, {}, {}, {}};
+    if (match[4].matched) reading.shape->bases.insert(match[4]);
+    reading.access = '-';
+  } else if (reading.shape == nullptr || code.empty()) {
+    return;
+  } else if (code == "};") {
+    reading.shape = nullptr;
+  } else if (kAccess.contains(code)) {
+    reading.access = kAccess.at(code);
+  } else if (std::regex_match(code, match, kConstant)) {
+    reading.shape->constants[match[1]] = match[2];
+  } else if (const std::optional<Member> member = declared(code, reading.access)) {
+    reading.shape->members.insert(*member);
+  }
+}
+
+// The classes that the header `file` declares, by name.
+std::map<std::string, Shape> classesOf(const std::string& file) {
+  std::map<std::string, Shape> classes;
+  HeaderReading reading;
+  for (const std::string& line : linesOf(contentsOf(file))) {
+    readHeaderLine(trimmed(line.substr(0, line.find("//"))), file, reading, classes);
+  }
+  return classes;
+}
+
+// The classes of the programs' headers that declare any of `names`, by name.
+std::map<std::string, Shape> classesDeclaring(const std::set<std::string>& names) {
+  std::map<std::string, Shape> classes;
+  for (const char* folder : {SOURCE_DIR "/teardown", SOURCE_DIR "/lineage"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() != ".h") continue;
+      const std::string text = contentsOf(entry.path());
+      if (std::none_of(names.begin(), names.end(), [&](const std::string& name) {
+            return std::regex_search(text, std::regex("\\nclass " + name + "\\b"));
+          })) {
+        continue;
+      }
+      classes.merge(classesOf(entry.path().string()));
+    }
+  }
+  return classes;
+}
+
+// A member as a class diagram shows it: "+virtual ~Base()", "-char* buffer" or "+show()*".
+Member shownMember(const std::string& shown) {
+  static const std::regex kFunction(R"(([+#-])(virtual )?(~?\w+)\(\)(\*?))");
+  static const std::regex kData(R"(([+#-])(.*\S)\s+(\w+))");
+  std::smatch match;
+  if (std::regex_match(shown, match, kFunction)) {
+    // A pure function, marked *, is virtual whether or not the diagram says so.
+    const bool pure = match[4].length() > 0;
+    return {match[1].str()[0], match[3], true, match[2].matched || pure, pure, ""};
+  }
+  if (std::regex_match(shown, match, kData)) {
+    return {match[1].str()[0], match[3], false, false, false, match[2]};
+  }
+  throw std::runtime_error("a member the check does not read: " + shown);
+}
+
+// A class diagram as the shapes of its classes, by name, with the parts that a class owns: a
+// class shown as `name["T[N]"]` stands for an array of N T, which its owner holds in the member
+// `name`.
+struct Diagram {
+  std::map<std::string, Shape> classes;
+  std::map<std::string, std::string> parts;   // the label of each part, by its name
+  std::map<std::string, std::string> owners;  // the owner of each part, by its name
+  std::set<std::string> annotations;          // "Class <<final>>" and "Class <<abstract>>"
+};
+
+// Reads a line of a class diagram that stands inside the class `inside`, which it may close.
+void readClassLine(const std::string& line, std::string& inside, Diagram& diagram) {
+  if (line == "}") {
+    inside.clear();
+  } else if (line == "<<final>>" || line == "<<abstract>>") {
+    diagram.annotations.insert(inside + " " + line);
+  } else if (!diagram.parts.contains(inside)) {
+    diagram.classes[inside].members.insert(shownMember(line));
+  }
+}
+
+Diagram diagramOf(const Block& block) {
+  static const std::regex kClass(R"lit(class (\w+)(\["(.*)"\])? \{)lit");
+  static const std::regex kDerives(R"((\w+) <\|-- (\w+))");
+  static const std::regex kOwns(R"((\w+) \*-- (\w+)( : .*)?)");
+  Diagram diagram;
+  std::string inside;
+  for (std::size_t at = 1; at < block.lines.size(); ++at) {
+    const std::string line = trimmed(block.lines[at]);
+    std::smatch match;
+    if (!inside.empty()) {
+      readClassLine(line, inside, diagram);
+    } else if (std::regex_match(line, match, kClass)) {
+      inside = match[1];
+      if (match[2].matched) {
+        diagram.parts[inside] = match[3];
+      } else {
+        diagram.classes[inside];
+      }
+    } else if (std::regex_match(line, match, kDerives)) {
+      diagram.classes[match[2]].bases.insert(match[1]);
+    } else if (std::regex_match(line, match, kOwns)) {
+      diagram.owners[match[2]] = match[1];
+    } else if (!line.empty() && !line.starts_with("note for ") && !line.starts_with("direction ")) {
+      throw std::runtime_error(whereIs(block) + ": a line the check does not read: " + line);
+    }
+  }
+  return diagram;
+}
+
+// Expects each part of a diagram, `name["T[N]"]`, to be the member `name` of its owner, a T*, and
+// N to be one of the owner's constants.
+void expectPartsHeld(const Block& block, const Diagram& diagram,
+                     const std::map<std::string, Shape>& headers) {
+  static const std::regex kArray(R"((\w+)\[(\d+)\])");
+  for (const auto& part : diagram.parts) {
+    const std::string& name = part.first;
+    const std::string& label = part.second;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(label, match, kArray)) << whereIs(block) << ": " << label;
+    ASSERT_TRUE(diagram.owners.contains(name)) << whereIs(block) << ": no class owns " << name;
+    const Shape& owner = headers.at(diagram.owners.at(name));
+    const auto member = std::find_if(owner.members.begin(), owner.members.end(),
+                                     [&](const Member& each) { return each.name == name; });
+    ASSERT_NE(member, owner.members.end()) << whereIs(block) << ": no member " << name;
+    EXPECT_EQ(member->type, match[1].str() + "*") << whereIs(block) << ": " << name;
+    EXPECT_TRUE(std::any_of(owner.constants.begin(), owner.constants.end(),
+                            [&](const auto& constant) { return constant.second == match[2]; }))
+        << whereIs(block) << ": " << diagram.owners.at(name) << " holds no constant " << match[2];
+  }
+}
+
+// A class diagram shows each class of the headers whose classes it shows, with every member that
+// the header declares but a deleted one or a constant, each with its access, whether it is
+// declared virtual or pure, its type, and the class's bases and whether it is final or abstract.
+TEST(ClassDiagrams, ShowTheClassesAsTheHeadersDeclareThem) {
+  const std::vector<Block> diagrams = blocksReadBy(Reader::kClassDiagrams);
+  EXPECT_FALSE(diagrams.empty());
+  for (const Block& block : diagrams) {
+    const Diagram diagram = diagramOf(block);
+    std::set<std::string> names;
+    for (const auto& [name, shape] : diagram.classes) names.insert(name);
+    const std::map<std::string, Shape> headers = classesDeclaring(names);
+    std::set<std::string> files;
+    for (const auto& [name, shown] : diagram.classes) {
+      const auto declared = headers.find(name);
+      if (declared == headers.end()) {
+        ADD_FAILURE() << whereIs(block) << ": no header declares the class " << name;
+        continue;
+      }
+      const Shape& shape = declared->second;
+      files.insert(shape.file);
+      EXPECT_EQ(shown.members, shape.members) << whereIs(block) << ": the members of " << name;
+      EXPECT_EQ(shown.bases, shape.bases) << whereIs(block) << ": the bases of " << name;
+      EXPECT_EQ(diagram.annotations.contains(name + " <<final>>"), shape.isFinal)
+          << whereIs(block) << ": " << name << " <<final>>";
+      const bool abstract = std::any_of(shape.members.begin(), shape.members.end(),
+                                        [](const Member& member) { return member.pure; });
+      EXPECT_EQ(diagram.annotations.contains(name + " <<abstract>>"), abstract)
+          << whereIs(block) << ": " << name << " <<abstract>>";
+    }
+    for (const auto& [name, shape] : headers) {
+      EXPECT_TRUE(!files.contains(shape.file) || diagram.classes.contains(name))
+          << whereIs(block) << ": the diagram leaves out " << name << " of " << inTree(shape.file);
+    }
+    expectPartsHeld(block, diagram, headers);
+  }
+}
+
+// The names of the presets of CMakePresets.json of one kind, as "workflowPresets".
+std::set<std::string> presets(const std::string& kind) {
+  static const std::string kPresets = contentsOf(SOURCE_DIR "/CMakePresets.json");
+  static const std::regex kName(R"lit(\{\s*"name": "([a-z0-9_-]+)")lit");
+  const std::size_t start = kPresets.find("\"" + kind + "\"");
+  if (start == std::string::npos) return {};
+  std::size_t end = kPresets.find("Presets\": [", start + kind.size() + 2);
+  if (end == std::string::npos) end = kPresets.size();
+  std::set<std::string> names;
+  const std::string section = kPresets.substr(start, end - start);
+  for (auto match = std::sregex_iterator(section.begin(), section.end(), kName);
+       match != std::sregex_iterator(); ++match) {
+    names.insert((*match)[1]);
+  }
+  return names;
+}
+
+// Why `preset` does not name a configure preset whose build tree is build/PRESET, or "".
+std::string buildTreeFault(const std::string& preset) {
+  static const std::regex kBinaryDir(R"lit("binaryDir": "([^"]*)")lit");
+  const std::string file = contentsOf(SOURCE_DIR "/CMakePresets.json");
+  for (auto dir = std::sregex_iterator(file.begin(), file.end(), kBinaryDir);
+       dir != std::sregex_iterator(); ++dir) {
+    if ((*dir)[1] != "${sourceDir}/build/${presetName}") return "a preset builds outside build/";
+  }
+  return presets("configurePresets").contains(preset) ? "" : preset + " is no configure preset";
+}
+
+// Why a path that a command names does not hold, or "": a path of the tree names a file that
+// exists, and a path of a build tree, build/PRESET/FOLDER/PROGRAM (with .exe on Windows), names a
+// configure preset and a program that the folder's CMakeLists.txt adds. A path of the system, from
+// /, is the system's.
+std::string pathFault(std::string path) {
+  static const std::regex kBuilt(R"(build/([a-z0-9_-]+)/(.+)/(\w+?)(\.exe)?)");
+  if (path.starts_with('/')) return "";
+  if (path.starts_with("./")) path.erase(0, 2);
+  if (!path.starts_with("build/")) {
+    return std::filesystem::exists(SOURCE_DIR "/" + path) ? "" : path + " is not in the tree";
+  }
+  std::smatch match;
+  if (!std::regex_match(path, match, kBuilt)) return path + " names no program of a build";
+  if (std::string fault = buildTreeFault(match[1]); !fault.empty()) return fault;
+  const std::string lists = SOURCE_DIR "/" + match[2].str() + "/CMakeLists.txt";
+  if (!std::filesystem::exists(lists) ||
+      !std::regex_search(contentsOf(lists),
+                         std::regex("add_executable\\(" + match[3].str() + "\\s"))) {
+    return match[2].str() + "/CMakeLists.txt adds no program " + match[3].str();
+  }
+  return "";
+}
+
+// The options of cmake that name a preset, each with the kind of preset that it names.
+const std::vector<std::pair<std::vector<std::string>, std::string>> kNamingPresets{
+    {{"--workflow", "--preset"}, "workflowPresets"},
+    {{"--build", "--preset"}, "buildPresets"},
+    {{"--preset"}, "configurePresets"}};
+
+// The option of kNamingPresets that the words from `word` start with and that a name follows.
+auto namingPreset(std::vector<std::string>::const_iterator word,
+                  std::vector<std::string>::const_iterator end) {
+  return std::find_if(kNamingPresets.begin(), kNamingPresets.end(), [&](const auto& option) {
+    return static_cast<std::size_t>(end - word) > option.first.size() &&
+           std::equal(option.first.begin(), option.first.end(), word);
+  });
+}
+
+// Why a build tree that cmake's --build or --install names is no preset's, or "".
+std::string builtTreeFault(const std::string& tree) {
+  if (!tree.starts_with("build/")) return tree + " is no build tree of a preset";
+  return buildTreeFault(tree.substr(6));
+}
+
+// Why the options of a cmake command do not hold, or "": each names a preset of its kind, or a
+// preset's build tree.
+std::string cmakeFault(const std::vector<std::string>& words) {
+  for (auto word = words.begin() + 1; word != words.end(); ++word) {
+    const auto naming = namingPreset(word, words.end());
+    if (naming != kNamingPresets.end()) {
+      word += static_cast<std::ptrdiff_t>(naming->first.size());
+      if (!presets(naming->second).contains(*word)) return *word + " is no " + naming->second;
+    } else if ((*word == "--build" || *word == "--install") && word + 1 != words.end()) {
+      ++word;
+      if (std::string fault = builtTreeFault(*word); !fault.empty()) return fault;
+    } else {
+      return "cmake's " + *word + ", which the check of commands does not read";
+    }
+  }
+  return "";
+}
+
+// Why the packages of MSYS2's pacman that a command installs are not those of the build, or "":
+// the compiler, CMake and Ninja, as mingw-w64-ARCH-NAME for a toolchain file of the tree,
+// cmake/mingw-w64-ARCH.cmake.
+std::string pacmanFault(const std::vector<std::string>& words) {
+  static const std::regex kPackage(R"(mingw-w64-([a-z0-9_]+)-(\w+))");
+  if (words.size() < 3 || words[1] != "-S" || words[2] != "--needed")
+    return "not pacman -S --needed";
+  std::set<std::string> tools;
+  for (std::size_t at = 3; at < words.size(); ++at) {
+    std::smatch match;
+    if (!std::regex_match(words[at], match, kPackage))
+      return words[at] + " is no MinGW-w64 package";
+    if (!std::filesystem::exists(SOURCE_DIR "/cmake/mingw-w64-" + match[1].str() + ".cmake")) {
+      return words[at] + " is for a target that no toolchain file of cmake/ builds";
+    }
+    tools.insert(match[2]);
+  }
+  return tools == std::set<std::string>{"gcc", "cmake", "ninja"}
+             ? ""
+             : "not the compiler, CMake and Ninja";
+}
+
+// Why a command of a page does not hold, or "".
+std::string commandFault(const std::vector<std::string>& words) {
+  if (words.empty()) return "an empty command";
+  const std::string& program = words[0];
+  for (std::size_t at = 1; at < words.size(); ++at) {
+    const bool redirected = words[at - 1] == "<";
+    const bool pathLike = words[at].find('/') != std::string::npos && words[at][0] != '-';
+    if ((redirected || pathLike) && program != "pacman") {
+      if (std::string fault = pathFault(words[at]); !fault.empty()) return fault;
+    }
+  }
+  if (program == "cmake") return cmakeFault(words);
+  if (program == "pacman") return pacmanFault(words);
+  if (program == "echo" || program == "printf" || program == "git" || program == "patch") return "";
+  if (program.find('/') != std::string::npos) return pathFault(program);
+  return "it runs " + program + ", which the check of commands does not read";
+}
+
+// The commands that a page gives to type, each split at &&, || and |, hold: cmake's presets are
+// those of CMakePresets.json, each path of the tree exists, each program of a build is one that
+// the build adds, and MSYS2's packages are the build's tools.
+TEST(Commands, NameOnlyPresetsPathsAndProgramsThatExist) {
+  const std::vector<Block> blocks = blocksReadBy(Reader::kCommands);
+  EXPECT_FALSE(blocks.empty());
+  for (const Block& block : blocks) {
+    for (const std::string& line : block.lines) {
+      if (trimmed(line).empty() || trimmed(line).starts_with('#')) continue;
+      std::istringstream words(line);
+      std::vector<std::string> command;
+      for (std::string word; words >> word;) {
+        if (word != "&&" && word != "||" && word != "|" && word != ";") {
+          command.push_back(word);
+          continue;
+        }
+        const std::string fault = commandFault(command);
+        EXPECT_EQ(fault, "") << whereIs(block) << ": " << line;
+        command.clear();
+      }
+      EXPECT_EQ(commandFault(command), "") << whereIs(block) << ": " << line;
+    }
+  }
+}
+
+// A line of a list of the report's lines, as a pattern: REASON stands for any reason.
+std::regex reportPattern(const std::string& line) {
+  static const std::regex kSpecial(R"([.^$|()\[\]{}*+?\\])");
+  std::string pattern = std::regex_replace(line, kSpecial, "\\$&");
+  pattern = std::regex_replace(pattern, std::regex("REASON"), ".+");
+  return std::regex(pattern);
+}
+
+// Runs of each program with more than one failure at once, as the tests make them fail: memory,
+// a read and a write, in an order that differs from the report's where the program allows it.
+std::vector<Outcome> runsWithFailures(const Program& program) {
+  using testsupport::Input;
+  using testsupport::Row;
+  if (program.name == "teardown") {
+    return {testsupport::run({program.withoutMemory}, Row{.name = "ReadMemoryWrite",
+                                                          .input = "1",
+                                                          .from = Input::kResetSocket,
+                                                          .failingAllocations = "2+",
+                                                          .failingWrites = "2"})};
+  }
+  return {testsupport::run({program.withoutMemory}, Row{.name = "ReadThenMemory",
+                                                        .input = "1",
+                                                        .from = Input::kResetSocket,
+                                                        .failingAllocations = "1"}),
+          testsupport::run({program.path}, Row{.name = "ReadThenWrite",
+                                               .input = "1",
+                                               .from = Input::kResetSocket,
+                                               .failingWrites = "2"})};
+}
+
+// Expects each run with several failures to write one line on standard error for each, matched
+// by the list's lines in the list's order, and each line of the list to be met by some run.
+void expectReportsInTheListsOrder(const Program& program, const Lines& list,
+                                  const std::string& where) {
+  std::vector<std::regex> patterns;
+  for (const std::string& line : list) patterns.push_back(reportPattern(line));
+  std::set<std::size_t> met;
+  for (const Outcome& outcome : runsWithFailures(program)) {
+    const Lines reported = linesOf(outcome.err);
+    EXPECT_GT(reported.size(), 1U) << program.name << " reported one failure or none:\n"
+                                   << outcome.err;
+    std::size_t next = 0;
+    for (const std::string& line : reported) {
+      std::size_t at = next;
+      while (at < patterns.size() && !std::regex_match(line, patterns[at])) ++at;
+      EXPECT_LT(at, patterns.size()) << where << ": the list has, after the lines met before, no "
+                                     << "line for " << program.name << "'s \"" << line << "\" in:\n"
+                                     << outcome.err;
+      met.insert(at);
+      next = at + 1;
+    }
+  }
+  for (std::size_t at = 0; at < list.size(); ++at) {
+    EXPECT_TRUE(met.contains(at)) << where << ": no run of " << program.name << " wrote "
+                                  << list[at];
+  }
+}
+
+TEST(ReportLists, KeepTheOrderOfEachProgramsReport) {
+  SKIP_WITHOUT(testsupport::kStrace);
+  const std::vector<Block> lists = blocksReadBy(Reader::kReportLists);
+  EXPECT_FALSE(lists.empty());
+  for (const Block& block : lists) {
+    for (const Program& program : kPrograms) {
+      expectReportsInTheListsOrder(
+          program, testsupport::masked(block.lines, std::regex("^NAME"), program.name),
+          whereIs(block));
+    }
+  }
+}
+
+// The text of a line of a manual page that a macro such as .Ql quotes: in quotes, or to the line's
+// end, as roff reads its escapes.
+std::string quotedBy(const std::string& line, std::string_view macro) {
+  std::string text = trimmed(line.substr(macro.size()));
+  if (text.starts_with('"')) text = text.substr(1, text.rfind('"') - 1);
+  text = std::regex_replace(text, std::regex(R"(\\&)"), "");
+  return std::regex_replace(text, std::regex(R"(\\-)"), "-");
+}
+
+// The prompt that a manual page quotes, on the line after the one that names "the prompt".
+std::string promptOf(const Program& program) {
+  const Lines lines = linesOf(contentsOf(program.manualPage));
+  for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
+    if (lines[at].ends_with("the prompt") && lines[at + 1].starts_with(".Ql ")) {
+      return quotedBy(lines[at + 1], ".Ql ");
+    }
+  }
+  throw std::runtime_error(program.manualPage + " quotes no prompt");
+}
+
+// The lines of a manual page's list that starts with `list`, each as it quotes it.
+Lines quotedInList(const std::string& page, const std::string& list) {
+  const Lines lines = linesOf(contentsOf(page));
+  auto line = std::find(lines.begin(), lines.end(), list);
+  Lines quoted;
+  for (; line != lines.end() && *line != ".El"; ++line) {
+    if (line->starts_with(".Ql ")) quoted.push_back(quotedBy(*line, ".Ql "));
+  }
+  return quoted;
+}
+
+// teardown's page quotes its prompt and lists each line that a Derived writes; lineage's quotes
+// its prompt, which is all that it writes before it reads -1.
+TEST(ManualPages, QuoteThePromptAndTheLinesThatEachProgramWrites) {
+  const Program& teardown = kPrograms[0];
+  const Lines lines = quotedInList(teardown.manualPage, ".Bl -enum -offset indent -compact");
+  EXPECT_EQ(lines.size(), 6U) << "the lines that a Derived writes";
+  EXPECT_EQ(runOnPipes(teardown.path, "1\n").out, promptOf(teardown) + joined(lines));
+  const Program& lineage = kPrograms[1];
+  EXPECT_EQ(runOnPipes(lineage.path, "-1\n").out, promptOf(lineage));
+}
+
+// The lines that a manual page's EXIT STATUS lists, in order, as patterns of the report's lines:
+// `.It Li "PROGRAM: read error:\&" Ar reason` stands for "PROGRAM: read error: REASON".
+Lines exitStatusList(const Program& program) {
+  static const std::regex kItem(R"lit(\.It Li "(.*)"( Ar reason)?)lit");
+  const Lines lines = linesOf(contentsOf(program.manualPage));
+  auto line = std::find(lines.begin(), lines.end(), ".Sh EXIT STATUS");
+  Lines list;
+  for (; line != lines.end() && *line != ".El"; ++line) {
+    std::smatch match;
+    if (std::regex_match(*line, match, kItem)) {
+      list.push_back(quotedBy(".It \"" + match[1].str() + "\"", ".It ") +
+                     (match[2].matched ? " REASON" : ""));
+    }
+  }
+  return list;
+}
+
+TEST(ManualPages, ListTheFailuresInTheOrderOfTheReport) {
+  SKIP_WITHOUT(testsupport::kStrace);
+  for (const Program& program : kPrograms) {
+    const Lines list = exitStatusList(program);
+    EXPECT_EQ(list.size(), 3U) << inTree(program.manualPage) << " lists " << joined(list);
+    expectReportsInTheListsOrder(program, list, inTree(program.manualPage) + "'s EXIT STATUS");
+  }
+}
+
+const testsupport::Prerequisite kBash = testsupport::findTool("bash", "bash");
+const std::string kConsoleTable = SOURCE_DIR "/testsupport/console_table.sh";
+
+// The runs of a document's ```text blocks and displays that the Windows tables' bash reader,
+// `transcripts` of testsupport/console_table.sh, makes rows of: each row's input and output.
+std::vector<std::pair<std::string, std::string>> rowsOfTheBashReader(const std::string& document,
+                                                                     const std::string& command,
+                                                                     const std::string& prompt) {
+  const std::string script =
+      "source \"$0\" && start_table true && prompt=$3 && "
+      "row() { shift && printf '%s\\0' \"${1#input=}\" \"${2#out=}\"; } && transcripts \"$1\" "
+      "\"$2\"";
+  const Outcome outcome = testsupport::run(
+      {kBash.path, "-c", script, kConsoleTable, document, command, prompt}, {.name = "BashReader"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::vector<std::string> fields;
+  std::string field;
+  std::istringstream stream(outcome.out);
+  while (std::getline(stream, field, '\0')) fields.push_back(field);
+  for (std::size_t at = 0; at + 1 < fields.size(); at += 2)
+    rows.emplace_back(fields[at], fields[at + 1]);
+  EXPECT_EQ(fields.size() % 2, 0U) << outcome.out;
+  return rows;
+}
+
+// The same runs as the C++ reader reads them: what a pipe carries in and out of the program.
+std::vector<std::pair<std::string, std::string>> rowsOfTheReader(const std::string& document,
+                                                                 const std::string& command,
+                                                                 const std::string& prompt) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const Block& block : testsupport::transcriptBlocksOf(document)) {
+    for (const testsupport::ShownRun& run : testsupport::runsIn(block)) {
+      if (run.command != command) continue;
+      std::string input;
+      std::string out;
+      for (const std::string& line : run.shown) {
+        if (line.starts_with(prompt)) {
+          input += line.substr(prompt.size()) + "\n";
+          out += prompt;
+        } else {
+          out += line + "\n";
+        }
+      }
+      rows.emplace_back(input, out);
+    }
+  }
+  return rows;
+}
+
+// The Windows tables replay the README's and the manual pages' runs with a reader of their own in
+// bash, since Windows has no GoogleTest; it must find the same runs as the C++ reader.
+TEST(WindowsTables, ReadTheSameRunsAsTheReaderOfTheTests) {
+  SKIP_WITHOUT(kBash);
+  for (const Program& program : kPrograms) {
+    const std::string prompt = promptOf(program);
+    for (const auto& [document, command] :
+         {std::pair{kReadme, program.readmeCommand}, std::pair{program.manualPage, program.name}}) {
+      const auto rows = rowsOfTheReader(document, command, prompt);
+      EXPECT_FALSE(rows.empty()) << inTree(document) << " shows no run of " << command;
+      EXPECT_EQ(rowsOfTheBashReader(document, command, prompt), rows)
+          << inTree(document) << ", the runs of " << command;
+    }
+  }
+}
+
+// What ctest lists of this build's tests, `option` as --print-labels, or -N for their names, read
+// from a copy of the tree's test files so that the tree's own log is left alone.
 std::string listed(const std::string& option) {
-  const testsupport::Outcome outcome =
-      testsupport::run({CTEST_COMMAND, "--test-dir", BUILD_DIR, option}, {.name = "Ctest"});
+  const testsupport::TestFilesCopy copy(BUILD_DIR);
+  const Outcome outcome = copy.ctest({option});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   return outcome.out;
 }
 
-// The names that a page writes as code where `pattern` matches, each as its first group.
+// The names that a text writes where `pattern` matches, each as its first group.
 std::set<std::string> namedIn(const std::string& text, const std::regex& pattern) {
   std::set<std::string> names;
   for (auto match = std::sregex_iterator(text.begin(), text.end(), pattern);
@@ -57,30 +868,50 @@ std::set<std::string> namedIn(const std::string& text, const std::regex& pattern
   return names;
 }
 
-// Each label that the testing page names, as "the label `NAME`", is one that some test carries.
-TEST(Testing, NamesOnlyLabelsThatTestsCarry) {
+const std::string kTestingPage = SOURCE_DIR "/docs/testing.md";
+
+// The testing page names each label that a test carries, as "the label `NAME`", and no other.
+TEST(Testing, NamesEachLabelThatTestsCarry) {
   const std::set<std::string> labels =
-      namedIn(page::contentsOf(SOURCE_DIR "/docs/testing.md"), std::regex("label `([a-z_]+)`"));
-  EXPECT_FALSE(labels.empty()) << "the testing page names no label";
+      namedIn(contentsOf(kTestingPage), std::regex(R"(label\s+`([a-z_]+)`)"));
   const std::set<std::string> carried =
       namedIn(listed("--print-labels"), std::regex(R"(\n  (\S+))"));
-  for (const std::string& label : labels) {
-    EXPECT_TRUE(carried.contains(label)) << "no test carries the label " << label;
-  }
+  EXPECT_FALSE(carried.empty());
+  EXPECT_EQ(labels, carried);
 }
 
-// Each prefix that the testing page names, as `NAME.`, starts the name of some test.
-TEST(Testing, NamesOnlyPrefixesThatStartTestNames) {
+// The testing page names, as `NAME.`, each prefix that starts a test's name, and no other.
+TEST(Testing, NamesEachPrefixOfTheTestsNames) {
   const std::set<std::string> prefixes =
-      namedIn(page::contentsOf(SOURCE_DIR "/docs/testing.md"), std::regex("`([a-z0-9]+[.])`"));
-  EXPECT_FALSE(prefixes.empty()) << "the testing page names no prefix";
-  const std::set<std::string> tests =
-      namedIn(listed("-N"), std::regex(R"(Test +#[0-9]+: ([^ \n]+))"));
-  for (const std::string& prefix : prefixes) {
-    EXPECT_TRUE(std::any_of(tests.begin(), tests.end(),
-                            [&](const std::string& test) { return test.starts_with(prefix); }))
-        << "no test's name starts with " << prefix;
+      namedIn(contentsOf(kTestingPage), std::regex("`([a-z0-9]+[.])`"));
+  const std::set<std::string> started =
+      namedIn(listed("-N"), std::regex(R"(Test +#[0-9]+: ([a-z0-9]+[.]))"));
+  EXPECT_FALSE(started.empty());
+  EXPECT_EQ(prefixes, started);
+}
+
+// Each test or group of tests that the testing page names by its full name, as
+// `pages.Links.*`, is one that ctest lists.
+TEST(Testing, NamesOnlyTestsThatExist) {
+  const std::string tests = listed("-N");
+  const std::set<std::string> names = namedIn(tests, std::regex(R"(Test +#[0-9]+: (\S+))"));
+  const std::set<std::string> prefixes =
+      namedIn(tests, std::regex(R"(Test +#[0-9]+: ([a-z0-9]+[.]))"));
+  const std::set<std::string> named =
+      namedIn(contentsOf(kTestingPage), std::regex("`([a-z0-9]+[.][A-Za-z][^`]*)`"));
+  int checked = 0;
+  for (const std::string& name : named) {
+    if (!prefixes.contains(name.substr(0, name.find('.') + 1))) continue;
+    ++checked;
+    const std::regex pattern(
+        std::regex_replace(std::regex_replace(name, std::regex(R"([.^$|()\[\]{}+?\\])"), "\\$&"),
+                           std::regex(R"(\*)"), ".*"));
+    EXPECT_TRUE(
+        std::any_of(names.begin(), names.end(),
+                    [&](const std::string& test) { return std::regex_match(test, pattern); }))
+        << "no test is named " << name;
   }
+  EXPECT_GT(checked, 0) << "the testing page names no test";
 }
 
 }  // namespace

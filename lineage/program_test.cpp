@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "dialogue.h"
+#include "documents.h"
 #include "run.h"
 #include "tools.h"
-#include "transcripts.h"
 
 namespace {
 

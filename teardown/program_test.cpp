@@ -8,9 +8,9 @@
 #include <tuple>
 
 #include "dialogue.h"
+#include "documents.h"
 #include "run.h"
 #include "tools.h"
-#include "transcripts.h"
 
 namespace {
 

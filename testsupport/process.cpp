@@ -163,8 +163,7 @@ int Process::wait(Clock::time_point deadline) {
     check(ended >= 0, "waitpid");
     if (ended == pid_) break;
     if (Clock::now() >= deadline) {
-      ADD_FAILURE() << "the program was still running after " << kLongestWait.count()
-                    << " ms and was killed";
+      ADD_FAILURE() << "the program was still running at the test's deadline and was killed";
       return kill();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

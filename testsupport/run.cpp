@@ -236,12 +236,12 @@ void expectRun(const std::vector<std::string>& command, const Row& row) {
   const Outcome outcome = run(command, row);
   if (readable(row.to)) {
     EXPECT_TRUE(row.out.has_value()) << "the row does not say what the program writes";
-    EXPECT_EQ(outcome.out, row.out.value_or(""));
+    EXPECT_EQ(outcome.out, row.out.value_or("")) << "standard output";
   } else {
     EXPECT_FALSE(row.out.has_value()) << "the row gives an output that the test cannot read";
   }
-  EXPECT_EQ(outcome.err, row.err);
-  EXPECT_EQ(outcome.status, row.status);
+  EXPECT_EQ(outcome.err, row.err) << "standard error";
+  EXPECT_EQ(outcome.status, row.status) << "exit status";
   if (row.rest.has_value()) {
     EXPECT_EQ(row.from, Input::kFile) << "only a file is left for a next reader";
     EXPECT_EQ(outcome.rest, *row.rest) << "what the program left for the next reader";

@@ -2,6 +2,7 @@
 
 #include <stdio.h>  // popen and pclose, which <cstdio> need not declare
 
+#include <algorithm>
 #include <array>
 
 namespace testsupport {
@@ -49,6 +50,59 @@ std::vector<std::string> underMemcheck(const std::string& program) {
 
 std::vector<std::string> ignoringSigpipe(const std::string& program) {
   return {"/bin/sh", "-c", "trap '' PIPE && exec \"$0\"", program};
+}
+
+#ifdef FAIL_SKIPS
+const bool kSkipsFail = true;
+#else
+const bool kSkipsFail = false;
+#endif
+
+namespace {
+
+// The reasons for which the running test skipped through SKIP_WITHOUT.
+std::vector<std::string>& skippedFor() {
+  static std::vector<std::string> reasons;
+  return reasons;
+}
+
+// Fails each test that skipped otherwise than through SKIP_WITHOUT, and, in a build that expects
+// every prerequisite, each test that skipped at all. It acts before the result is printed, since
+// GoogleTest tells the listeners of a test's end in the reverse of the order they were added.
+class SkipPolicy : public testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const testing::TestInfo& /*test*/) override { skippedFor().clear(); }
+
+  void OnTestEnd(const testing::TestInfo& test) override {
+    const testing::TestResult& result = *test.result();
+    for (int part = 0; part < result.total_part_count(); ++part) {
+      const testing::TestPartResult& skip = result.GetTestPartResult(part);
+      if (!skip.skipped()) continue;
+      const char* const file = skip.file_name() != nullptr ? skip.file_name() : "unknown file";
+      const std::vector<std::string>& reasons = skippedFor();
+      if (std::find(reasons.begin(), reasons.end(), skip.message()) == reasons.end()) {
+        ADD_FAILURE_AT(file, skip.line_number())
+            << "the test skipped otherwise than through SKIP_WITHOUT: " << skip.message();
+      } else if (kSkipsFail) {
+        ADD_FAILURE_AT(file, skip.line_number())
+            << "the test would skip, but this build expects every tool and part that a test "
+               "needs (VIRTUAL_DISPATCH_FAIL_SKIPS is ON): "
+            << skip.message();
+      }
+    }
+  }
+};
+
+[[maybe_unused]] const bool kSkipPolicyAdded = [] {
+  testing::UnitTest::GetInstance()->listeners().Append(new SkipPolicy);
+  return true;
+}();
+
+}  // namespace
+
+const std::string& skipping(const Prerequisite& prerequisite) {
+  skippedFor().push_back(prerequisite.whyMissing);
+  return prerequisite.whyMissing;
 }
 
 }  // namespace testsupport

@@ -32,12 +32,20 @@ std::vector<std::string> underMemcheck(const std::string& program);
 // that its writes to a pipe whose reader has gone fail with EPIPE instead of ending it.
 std::vector<std::string> ignoringSigpipe(const std::string& program);
 
+// Records that the running test skips through SKIP_WITHOUT for `prerequisite`, and returns why.
+const std::string& skipping(const Prerequisite& prerequisite);
+
+// Whether this build expects every prerequisite, so that a test that would skip fails instead.
+extern const bool kSkipsFail;
+
 }  // namespace testsupport
 
 // Skips the test, with the reason in the report, when `prerequisite`, a tool or a part of the
-// build, cannot be used; it is the one way that a test skips.
+// build, cannot be used. It is the one way that a test skips: a test that skips another way fails,
+// and in a build configured with VIRTUAL_DISPATCH_FAIL_SKIPS, as the test preset is, a test that
+// would skip fails with the reason.
 #define SKIP_WITHOUT(prerequisite)                                                   \
   if (const testsupport::Prerequisite& needed = (prerequisite); needed.path.empty()) \
-  GTEST_SKIP() << needed.whyMissing
+  GTEST_SKIP() << testsupport::skipping(needed)
 
 #endif  // TESTSUPPORT_TOOLS_H

@@ -1,0 +1,359 @@
+#include "documents.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "dialogue.h"
+#include "run.h"
+
+namespace testsupport {
+
+std::string contentsOf(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read " + path);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+Lines linesOf(const std::string& text) {
+  Lines lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string joined(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text.append(line).append("\n");
+  return text;
+}
+
+std::string Block::where() const { return document + ":" + std::to_string(line); }
+
+namespace {
+
+constexpr std::string_view kMarkerOpen = "<!-- checked: ";
+constexpr std::string_view kMarkerClose = " -->";
+
+// The key of a marker line, or "" for any other line.
+std::string markedKey(const std::string& line) {
+  if (!line.starts_with(kMarkerOpen) || !line.ends_with(kMarkerClose)) return "";
+  return line.substr(kMarkerOpen.size(), line.size() - kMarkerOpen.size() - kMarkerClose.size());
+}
+
+// A line of a manual page's display as the reader sees it.
+std::string unescaped(std::string line, const std::string& where) {
+  for (std::size_t at = line.find('\\'); at != std::string::npos; at = line.find('\\', at)) {
+    if (line.compare(at, 2, "\\&") == 0) {
+      line.erase(at, 2);
+    } else if (line.compare(at, 2, "\\-") == 0) {
+      line.erase(at, 1);
+      ++at;
+    } else {
+      throw std::runtime_error(
+          std::string(where).append(": an escape the reader does not know: ").append(line));
+    }
+  }
+  return line;
+}
+
+std::vector<Block> markdownBlocksOf(const std::string& page, const Lines& lines) {
+  std::vector<Block> blocks;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    const std::string key = markedKey(lines[at]);
+    if (!key.empty() && (at + 1 == lines.size() || !lines[at + 1].starts_with("```"))) {
+      throw std::runtime_error(page + ":" + std::to_string(at + 1) + ": no fenced block follows " +
+                               lines[at]);
+    }
+    if (!lines[at].starts_with("```")) continue;
+    Block block{page, static_cast<int>(at + 1), lines[at].substr(3), "", {}};
+    if (at > 0) block.key = markedKey(lines[at - 1]);
+    const auto end = std::find(lines.begin() + static_cast<std::ptrdiff_t>(at + 1), lines.end(),
+                               std::string("```"));
+    if (end == lines.end()) throw std::runtime_error(block.where() + ": the block does not end");
+    block.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(at + 1), end);
+    at = static_cast<std::size_t>(end - lines.begin());
+    blocks.push_back(std::move(block));
+  }
+  return blocks;
+}
+
+std::vector<Block> manualPageBlocksOf(const std::string& page, const Lines& lines) {
+  std::vector<Block> blocks;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (!lines[at].starts_with(".Bd ")) continue;
+    Block block{page, static_cast<int>(at + 1), lines[at], "", {}};
+    for (++at; at < lines.size() && lines[at] != ".Ed"; ++at) {
+      block.lines.push_back(unescaped(lines[at], page + ":" + std::to_string(at + 1)));
+    }
+    if (at == lines.size()) throw std::runtime_error(block.where() + ": the display does not end");
+    blocks.push_back(std::move(block));
+  }
+  return blocks;
+}
+
+}  // namespace
+
+std::vector<Block> blocksOf(const std::string& document) {
+  const Lines lines = linesOf(contentsOf(document));
+  return document.ends_with(".md") ? markdownBlocksOf(document, lines)
+                                   : manualPageBlocksOf(document, lines);
+}
+
+MarkedBlocks::MarkedBlocks(const std::string& page) {
+  for (Block& block : blocksOf(page)) {
+    if (block.key.empty()) continue;
+    if (!byKey_.emplace(block.key, blocks_.size()).second) {
+      throw std::runtime_error(block.where() + ": two blocks are marked " + block.key);
+    }
+    blocks_.push_back(std::move(block));
+  }
+}
+
+const Block& MarkedBlocks::block(const std::string& key) const {
+  const auto found = byKey_.find(key);
+  if (found == byKey_.end()) {
+    throw std::runtime_error("no block is marked " + key +
+                             (blocks_.empty() ? "" : " in " + blocks_.front().document));
+  }
+  return blocks_[found->second];
+}
+
+const Lines& MarkedBlocks::operator[](const std::string& key) const { return block(key).lines; }
+
+std::vector<std::string> pagesOf(const std::string& root) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> pages;
+  for (auto entry = fs::recursive_directory_iterator(root); entry != fs::end(entry); ++entry) {
+    const fs::path& path = entry->path();
+    if (entry->is_directory() &&
+        (path.filename() == ".git" || fs::exists(path / "CMakeCache.txt"))) {
+      entry.disable_recursion_pending();
+    } else if (entry->is_regular_file() &&
+               (path.extension() == ".md" || path.extension() == ".1")) {
+      pages.push_back(path.string());
+    }
+  }
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+std::vector<ShownRun> runsIn(const Block& block) {
+  std::vector<ShownRun> runs;
+  for (std::size_t at = 0; at < block.lines.size(); ++at) {
+    const std::string& line = block.lines[at];
+    if (line.starts_with("$ ")) {
+      runs.push_back({line.substr(2), block.line + 1 + static_cast<int>(at), {}});
+    } else if (!runs.empty()) {
+      runs.back().shown.push_back(line);
+    }
+  }
+  return runs;
+}
+
+std::vector<Block> transcriptBlocksOf(const std::string& document) {
+  std::vector<Block> blocks = blocksOf(document);
+  if (document.ends_with(".md")) {
+    std::erase_if(blocks, [](const Block& block) { return block.info != "text"; });
+  }
+  return blocks;
+}
+
+Outcome expectTranscriptMatches(const Lines& transcript, const std::string& program,
+                                std::string_view prompt, const std::string& where) {
+  Dialogue terminal(program, Console::kTerminal);
+  std::string shown;
+  for (const std::string& line : transcript) {
+    if (!line.starts_with(prompt)) continue;
+    shown += terminal.waitFor(prompt);
+    terminal.type(line.substr(prompt.size()) + "\n");
+  }
+  Outcome outcome = terminal.finish();
+  EXPECT_EQ(shown + outcome.out, joined(transcript))
+      << "what the terminal shows of the run of " << where;
+  outcome.out.clear();
+  return outcome;
+}
+
+void expectTranscriptsMatch(const std::string& document, std::string_view command,
+                            const std::string& program, std::string_view prompt) {
+  int runs = 0;
+  for (const Block& block : transcriptBlocksOf(document)) {
+    for (const ShownRun& run : runsIn(block)) {
+      if (run.command != command) continue;
+      ++runs;
+      const std::string where = document + ":" + std::to_string(run.line);
+      const Outcome outcome = expectTranscriptMatches(run.shown, program, prompt, where);
+      EXPECT_EQ(outcome.err, "") << "standard error of the run of " << where;
+      EXPECT_EQ(outcome.status, 0) << "exit status of the run of " << where;
+    }
+  }
+  EXPECT_GT(runs, 0) << "no run of " << command << " in " << document;
+}
+
+namespace {
+
+// The anchor that a Markdown renderer gives a heading: its text in lower case, without the
+// characters that are neither letters, digits, blanks, hyphens nor underscores, blanks made
+// hyphens.
+std::string anchorOf(std::string_view heading) {
+  std::string anchor;
+  for (const char character : heading) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (std::isalnum(byte) || character == '-' || character == '_') {
+      anchor += static_cast<char>(std::tolower(byte));
+    } else if (character == ' ') {
+      anchor += '-';
+    }
+  }
+  return anchor;
+}
+
+// The anchors of a Markdown page's headings, outside its fenced blocks.
+std::set<std::string> anchorsIn(const std::string& page) {
+  static const std::regex kHeading("#+ (.*)");
+  std::set<std::string> anchors;
+  bool inBlock = false;
+  for (const std::string& line : linesOf(contentsOf(page))) {
+    if (line.starts_with("```")) inBlock = !inBlock;
+    std::smatch match;
+    if (!inBlock && std::regex_match(line, match, kHeading)) {
+      anchors.insert(anchorOf(match[1].str()));
+    }
+  }
+  return anchors;
+}
+
+}  // namespace
+
+void expectLinksHold(const std::string& page) {
+  // A link's target: a path without a scheme, a heading's anchor, or both.
+  static const std::regex kLink(R"(\]\(([^)#:\s]*)(#[^)\s]*)?\))");
+  const std::string text = contentsOf(page);
+  const std::filesystem::path folder = std::filesystem::path(page).parent_path();
+  int links = 0;
+  for (auto link = std::sregex_iterator(text.begin(), text.end(), kLink);
+       link != std::sregex_iterator(); ++link) {
+    ++links;
+    const std::string path = (*link)[1].str();
+    const std::filesystem::path target = path.empty() ? std::filesystem::path(page) : folder / path;
+    if (!std::filesystem::exists(target)) {
+      ADD_FAILURE() << page << " links to " << path << ", which does not exist";
+      continue;
+    }
+    if ((*link)[2].matched) {
+      const std::string anchor = (*link)[2].str().substr(1);
+      EXPECT_TRUE(anchorsIn(target.string()).contains(anchor))
+          << page << " links to #" << anchor << ", which " << target.string() << " lacks";
+    }
+  }
+  EXPECT_GT(links, 0) << page;
+}
+
+namespace {
+
+// Whether a line of an excerpt shows a line of a report: in full, or up to its " ..." when it
+// leaves out the end of the line.
+bool shows(std::string_view reported, std::string_view excerpted) {
+  if (excerpted.ends_with(" ...")) {
+    return reported.starts_with(excerpted.substr(0, excerpted.size() - 3));
+  }
+  return reported == excerpted;
+}
+
+}  // namespace
+
+void expectExcerpt(const Lines& excerpt, const Lines& report) {
+  ASSERT_FALSE(excerpt.empty());
+  auto from = report.begin();
+  for (auto part = excerpt.begin();; ++part) {
+    const auto partEnd = std::find(part, excerpt.end(), "...");
+    if (part != partEnd) {
+      const auto found = std::search(from, report.end(), part, partEnd, shows);
+      ASSERT_NE(found, report.end()) << "the report does not hold, after the lines found before:\n"
+                                     << joined(Lines(part, partEnd)) << "The report:\n"
+                                     << joined(report);
+      from = found + (partEnd - part);
+    }
+    if (partEnd == excerpt.end()) return;
+    part = partEnd;
+  }
+}
+
+Lines masked(Lines lines, const std::regex& pattern, const std::string& with) {
+  for (std::string& line : lines) line = std::regex_replace(line, pattern, with);
+  return lines;
+}
+
+Lines asShown(const std::string& report) {
+  static const std::regex kProcessNumber("^==[0-9]+== ?");
+  static const std::regex kAddress("0x[0-9a-f]+");
+  return masked(masked(linesOf(report), kProcessNumber, ""), kAddress, "0x...");
+}
+
+Lines asShownMachineCode(const std::string& listing) {
+  static const std::regex kLineAddress(R"(^\s*[0-9a-f]+:\s*)");
+  static const std::regex kBlanks(R"(\s+)");
+  static const std::regex kTargetAddress(R"(\b[0-9a-f]+ <)");
+  Lines lines;
+  for (std::string line : linesOf(listing)) {
+    line = std::regex_replace(line, kLineAddress, "");
+    line = std::regex_replace(line, kBlanks, " ");
+    line = std::regex_replace(line, kTargetAddress, "... <");
+    if (line.starts_with(' ')) line.erase(0, 1);
+    if (line.ends_with(' ')) line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+Lines diagnostics(const std::string& err) {
+  static const std::regex kLocated(R"(<stdin>:\d+:\d+: ((fatal error|error|warning): .*))");
+  Lines found;
+  for (const std::string& line : linesOf(err)) {
+    std::smatch match;
+    if (std::regex_match(line, match, kLocated)) found.push_back(match[1]);
+  }
+  return found;
+}
+
+Outcome runInShell(const std::string& commands, const std::string& folder) {
+  return run({"/bin/sh", "-c", "exec 2>&1 && cd \"$0\" && " + commands, folder},
+             {.name = "InShell", .from = Input::kNullDevice});
+}
+
+Outcome runAsShown(const std::string& commands) {
+  static const std::regex kShownBuild(R"((\./)?build/(default|test)/)");
+  return runInShell(std::regex_replace(commands, kShownBuild, TESTED_BUILD_DIR "/"),
+                    TESTED_SOURCE_DIR);
+}
+
+void expectShellExamplesMatch(const std::string& page) {
+  int examples = 0;
+  for (const Block& block : transcriptBlocksOf(page)) {
+    if (!block.key.empty()) continue;
+    std::string commands;
+    std::string shown;
+    for (const std::string& line : block.lines) {
+      if (line.starts_with("$ ")) {
+        commands.append(line.substr(2)).append("\n");
+      } else {
+        shown.append(line).append("\n");
+      }
+    }
+    if (commands.empty()) continue;
+    ++examples;
+    const Outcome outcome = runAsShown(commands);
+    EXPECT_EQ(outcome.out, shown) << "in " << block.where() << ", the commands:\n" << commands;
+  }
+  EXPECT_GT(examples, 0) << "no example of commands in " << page;
+}
+
+}  // namespace testsupport

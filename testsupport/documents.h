@@ -1,0 +1,137 @@
+#ifndef TESTSUPPORT_DOCUMENTS_H
+#define TESTSUPPORT_DOCUMENTS_H
+
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "process.h"
+
+// The one reader of the documents: the README, the pages under docs/ and the manual pages. It finds
+// every block that a document shows, and replays, runs or matches what a block shows against what
+// the programs and tools print.
+namespace testsupport {
+
+using Lines = std::vector<std::string>;
+
+std::string contentsOf(const std::string& path);
+Lines linesOf(const std::string& text);
+std::string joined(const Lines& lines);
+
+// A block that a document shows: a fenced block of a Markdown page, between a line that starts
+// with ``` and a line that is only ```, or a literal display of a manual page, between ".Bd
+// -literal" and ".Ed", whose escapes \& and \- are read as roff reads them.
+struct Block {
+  std::string document;  // the document's path, as it was given to the reader
+  int line = 0;          // the line of the opening fence or of .Bd, counted from 1
+  std::string info;      // the fence's info string, as "text", or the display's ".Bd -literal ..."
+  std::string key;       // KEY, when the line before is "<!-- checked: KEY -->"; else ""
+  Lines lines;           // the lines inside, as a reader sees them
+
+  // The document and the line, as "README.md:68", for a failure to name the block.
+  std::string where() const;
+};
+
+// Every block of a document, in order. A document whose path ends in ".md" is read as Markdown,
+// any other as a manual page. Throws for a block that does not end, a marker that no block
+// follows, and an escape of a manual page that the reader does not know.
+std::vector<Block> blocksOf(const std::string& document);
+
+// The marked blocks of a page: each is the fenced block right after a line
+// "<!-- checked: KEY -->", which a test compares with what the real programs and tools print.
+class MarkedBlocks {
+ public:
+  // Throws when two blocks of the page are marked with the same key.
+  explicit MarkedBlocks(const std::string& page);
+
+  // The lines of the block marked `key`; throws, naming the page, if it has none.
+  const Lines& operator[](const std::string& key) const;
+
+  // The block marked `key`; throws, naming the page, if it has none.
+  const Block& block(const std::string& key) const;
+
+  // Every marked block of the page, in the page's order.
+  const std::vector<Block>& all() const { return blocks_; }
+
+ private:
+  std::vector<Block> blocks_;
+  std::map<std::string, std::size_t, std::less<>> byKey_;
+};
+
+// The pages of the tree at `root`, sorted: every Markdown file outside .git and the build trees
+// (a folder that holds CMakeCache.txt), and every manual page, a file whose name ends in ".1".
+std::vector<std::string> pagesOf(const std::string& root);
+
+// A run that a block shows: a line "$ COMMAND", and the lines after it up to the next line that
+// starts with "$ " or the block's end, as a terminal or a pipe shows them.
+struct ShownRun {
+  std::string command;  // what follows "$ " on the command's line
+  int line = 0;         // the command's line in the document
+  Lines shown;          // what the terminal shows after the command line
+};
+
+// The runs of a block, in order; lines before the first "$ " line belong to none.
+std::vector<ShownRun> runsIn(const Block& block);
+
+// The blocks of a document in which its runs of a program are shown: a Markdown page's ```text
+// blocks, and every literal display of a manual page.
+std::vector<Block> transcriptBlocksOf(const std::string& document);
+
+// Expects `transcript`, what a terminal shows after a program's command line, to be what
+// `program` shows when it is replayed on a terminal: the test waits for each prompt that a line
+// of the transcript starts with, within a bound, and then types the rest of that line. `where`
+// names the transcript in a failure. Returns what the program wrote on standard error, which has
+// a pipe of its own, and its status, for the caller to check where the transcript says them.
+Outcome expectTranscriptMatches(const Lines& transcript, const std::string& program,
+                                std::string_view prompt, const std::string& where);
+
+// Expects the document to show at least one run of `command`, and each to be what `program`
+// shows when it is replayed, as expectTranscriptMatches replays it, with nothing on standard
+// error and the status 0, since a run that the document shows ends normally.
+void expectTranscriptsMatch(const std::string& document, std::string_view command,
+                            const std::string& program, std::string_view prompt);
+
+// Expects each relative link of a Markdown page to name a file that exists, and each link to a
+// heading, on the page or in another one, to name a heading that the page has.
+void expectLinksHold(const std::string& page);
+
+// Expects a report to hold an excerpt of it: runs of lines that follow each other in the report,
+// in order, with a line "..." between two runs for the lines left out. A line of the excerpt that
+// ends in " ..." shows only the start of its line of the report.
+void expectExcerpt(const Lines& excerpt, const Lines& report);
+
+// `lines` with each match of `pattern` replaced by `with`.
+Lines masked(Lines lines, const std::regex& pattern, const std::string& with);
+
+// A tool's report as the pages show it: without the process number that starts a line, as
+// "==1234==", and with each address shown as 0x....
+Lines asShown(const std::string& report);
+
+// Machine code as the pages show it: each line without the address at its start, each run of
+// blanks made one, and each address that a call or a jump names shown as "...".
+Lines asShownMachineCode(const std::string& listing);
+
+// The errors and warnings that a compiler wrote about its standard input, without their place.
+Lines diagnostics(const std::string& err);
+
+// Runs shell commands in `folder`, with standard output and standard error on one pipe, so that
+// tools write no colours, and standard input at its end.
+Outcome runInShell(const std::string& commands, const std::string& folder);
+
+// Runs shell commands as a reader of the pages types them, from the top of the source tree, with
+// standard output and standard error on one pipe, so that tools write no colours, and standard
+// input at its end. The paths of the default and the test build in the commands name this build,
+// whose programs are built the same.
+Outcome runAsShown(const std::string& commands);
+
+// Expects each ```text example of a page that shows commands, on lines that start with "$ ", to be
+// what they print when they run in one shell: all lines that do not start with "$ ". A marked
+// block is left to the check that reads it by its key. The page must show at least one example.
+void expectShellExamplesMatch(const std::string& page);
+
+}  // namespace testsupport
+
+#endif  // TESTSUPPORT_DOCUMENTS_H

@@ -1,0 +1,25 @@
+// Tests that skip, or do not, for the self-tests of the policy on skips, which run each of them
+// alone and read how it ended.
+
+#include <gtest/gtest.h>
+
+#include "tools.h"
+
+namespace {
+
+const testsupport::Prerequisite kMissing{"", "the fixture's tool is missing (Debian: fixture)"};
+const testsupport::Prerequisite kPresent{"/bin/sh", ""};
+
+TEST(Skipping, WithoutAMissingPrerequisite) {
+  SKIP_WITHOUT(kMissing);
+  ADD_FAILURE() << "the test went on without its prerequisite";
+}
+
+TEST(Skipping, OtherwiseThanThroughSkipWithout) { GTEST_SKIP() << "skipped by hand"; }
+
+TEST(Skipping, NotWithAPresentPrerequisite) {
+  SKIP_WITHOUT(kPresent);
+  SUCCEED();
+}
+
+}  // namespace

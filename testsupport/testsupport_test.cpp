@@ -1,0 +1,414 @@
+// Tests of the test helpers themselves. Each runs a helper on a small fixture, a program of the
+// shell that writes a known text or a document written here, and expects the helper to find the
+// fault that the fixture holds, and to pass the fixture that holds none.
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "documents.h"
+#include "run.h"
+#include "test_tree.h"
+#include "tools.h"
+
+namespace {
+
+using testsupport::Input;
+using testsupport::Lines;
+using testsupport::Outcome;
+using testsupport::Output;
+using testsupport::Row;
+
+// The command that runs `script` in the shell.
+std::vector<std::string> shell(const std::string& script) { return {"/bin/sh", "-c", script}; }
+
+// A path for a file of this test process's own.
+std::string scratch(const std::string& name) {
+  return testing::TempDir() + std::to_string(getpid()) + "_" + name;
+}
+
+// Writes `text` into a new file of this test process's own, and returns its path.
+std::string fixtureFile(const std::string& name, const std::string& text) {
+  std::string path = scratch(name);
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// A program that writes "out" on standard output and "err" on standard error, and exits 3.
+const std::vector<std::string> kWritesBoth = shell("printf out && printf err >&2 && exit 3");
+
+TEST(ExpectRun, PassesARowThatGivesAllThatTheProgramDoes) {
+  testsupport::expectRun(kWritesBoth, {.name = "Exact", .out = "out", .err = "err", .status = 3});
+}
+
+// A row that is off from what its program does, and the failure that it must give.
+struct WrongRow {
+  const char* name;
+  std::vector<std::string> command;
+  Row row;
+  const char* failure;  // a part of the one failure's message
+
+  friend void PrintTo(const WrongRow& wrong, std::ostream* os) { *os << wrong.name; }
+};
+
+class ExpectRunOfAWrongRow : public testing::TestWithParam<WrongRow> {};
+
+TEST_P(ExpectRunOfAWrongRow, FailsOnceAndSaysWhere) {
+  EXPECT_NONFATAL_FAILURE(testsupport::expectRun(GetParam().command, GetParam().row),
+                          GetParam().failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ExpectRunOfAWrongRow,
+    testing::Values(
+        WrongRow{"OutputOneByteShort", kWritesBoth,
+                 Row{.name = "", .out = "ou", .err = "err", .status = 3}, "standard output"},
+        WrongRow{"OutputOneByteLong", kWritesBoth,
+                 Row{.name = "", .out = "outs", .err = "err", .status = 3}, "standard output"},
+        WrongRow{"OutputNotGiven", shell("exit 0"), Row{.name = ""},
+                 "does not say what the program writes"},
+        WrongRow{"ErrorOneByteShort", kWritesBoth,
+                 Row{.name = "", .out = "out", .err = "er", .status = 3}, "standard error"},
+        WrongRow{"ErrorOneByteLong", kWritesBoth,
+                 Row{.name = "", .out = "out", .err = "errs", .status = 3}, "standard error"},
+        WrongRow{"ErrorLeftOut", kWritesBoth, Row{.name = "", .out = "out", .status = 3},
+                 "standard error"},
+        WrongRow{"StatusOneLess", kWritesBoth,
+                 Row{.name = "", .out = "out", .err = "err", .status = 2}, "exit status"},
+        WrongRow{"StatusOneMore", kWritesBoth,
+                 Row{.name = "", .out = "out", .err = "err", .status = 4}, "exit status"},
+        WrongRow{"OutputThatCannotBeRead", shell("exit 0"),
+                 Row{.name = "", .to = Output::kFullDevice, .out = ""},
+                 "gives an output that the test cannot read"},
+        // The program reads nothing, so the next reader gets all of the file.
+        WrongRow{"NextReaderGetsMoreThanNothing", shell("exit 0"),
+                 Row{.name = "", .input = "abc", .from = Input::kFile, .out = "", .rest = ""},
+                 "what the program left for the next reader"},
+        WrongRow{"NextReaderGetsOneByteMore", shell("head -c 1 >/dev/null"),
+                 Row{.name = "", .input = "abc", .from = Input::kFile, .out = "", .rest = "c"},
+                 "what the program left for the next reader"},
+        // A program killed at the deadline fails the test, whatever status the row gives.
+        WrongRow{"NeverEnds", shell("exec sleep 60"),
+                 Row{.name = "", .out = "", .status = 128 + SIGKILL}, "still running"}),
+    testing::PrintToStringParamName());
+
+TEST(ExpectRun, PassesTheNextReadersRestWhenItIsRight) {
+  testsupport::expectRun(
+      shell("exit 0"),
+      {.name = "AllLeft", .input = "abc", .from = Input::kFile, .out = "", .rest = "abc"});
+  testsupport::expectRun(
+      shell("cat >/dev/null"),
+      {.name = "NoneLeft", .input = "abc", .from = Input::kFile, .out = "", .rest = ""});
+}
+
+// A program that asks "Say: " until it reads "end" or its input ends, and answers each word.
+std::string sayingProgram() {
+  static const std::string path = [] {
+    std::string file =
+        fixtureFile("saying.sh",
+                    "#!/bin/sh\n"
+                    "while printf 'Say: ' && read -r word && [ \"$word\" != end ]; do\n"
+                    "  echo \"heard $word\"\n"
+                    "done\n");
+    chmod(file.c_str(), 0755);
+    return file;
+  }();
+  return path;
+}
+
+const std::string kSayingRun =
+    "$ saying\n"
+    "Say: one\n"
+    "heard one\n"
+    "Say: end\n";
+
+TEST(Transcripts, PassWhenEachRunIsWhatTheProgramShows) {
+  const std::string page =
+      fixtureFile("two_runs.md", "```text\n" + kSayingRun + "```\n\nThen:\n\n```text\n" +
+                                     kSayingRun + "$ other\nnot a run\n```\n");
+  testsupport::expectTranscriptsMatch(page, "saying", sayingProgram(), "Say: ");
+}
+
+TEST(Transcripts, FailForTheSecondRunOfADocumentThatDiffers) {
+  const std::string page =
+      fixtureFile("second_run_differs.md", "```text\n" + kSayingRun +
+                                               "```\n\n```text\n$ saying\nSay: two\nheard three\n"
+                                               "Say: end\n```\n");
+  // The one failure names the second run, on line 9.
+  EXPECT_NONFATAL_FAILURE(
+      testsupport::expectTranscriptsMatch(page, "saying", sayingProgram(), "Say: "),
+      "second_run_differs.md:9");
+}
+
+TEST(Transcripts, FailForADocumentThatShowsNoRun) {
+  const std::string page = fixtureFile("no_run.md", "```text\n$ other\nSay: one\n```\n");
+  EXPECT_NONFATAL_FAILURE(
+      testsupport::expectTranscriptsMatch(page, "saying", sayingProgram(), "Say: "),
+      "no run of saying");
+}
+
+TEST(Transcripts, OfAManualPageAreReadAsRoffReadsThem) {
+  const std::string display =
+      ".Bd -literal -offset indent\n"
+      "$ saying\n"
+      "Say: \\-1\n"
+      "heard \\-1\\&\n"
+      "Say: end\n"
+      ".Ed\n";
+  testsupport::expectTranscriptsMatch(fixtureFile("saying.1", display), "saying", sayingProgram(),
+                                      "Say: ");
+  const std::string wrong = std::regex_replace(display, std::regex("heard"), "herd");
+  EXPECT_NONFATAL_FAILURE(testsupport::expectTranscriptsMatch(fixtureFile("wrong.1", wrong),
+                                                              "saying", sayingProgram(), "Say: "),
+                          "wrong.1:2");
+}
+
+TEST(Transcripts, FailForAProgramThatWritesOnStandardErrorOrFails) {
+  const std::string page = fixtureFile("complaining.md", "```text\n$ complaining\n```\n");
+  const std::string complaining = fixtureFile("complaining.sh", "#!/bin/sh\necho grumble >&2\n");
+  const std::string failing = fixtureFile("failing.sh", "#!/bin/sh\nexit 1\n");
+  for (const std::string& program : {complaining, failing}) chmod(program.c_str(), 0755);
+  EXPECT_NONFATAL_FAILURE(
+      testsupport::expectTranscriptsMatch(page, "complaining", complaining, "Say: "),
+      "standard error of the run of");
+  EXPECT_NONFATAL_FAILURE(
+      testsupport::expectTranscriptsMatch(page, "complaining", failing, "Say: "),
+      "exit status of the run of");
+}
+
+TEST(ShellExamples, PassWhenEachPrintsWhatItShows) {
+  testsupport::expectShellExamplesMatch(
+      fixtureFile("right_examples.md",
+                  "```text\n$ echo one\none\n```\n\n"
+                  "```text\n$ echo two\ntwo\n$ echo three\nthree\n```\n"));
+}
+
+TEST(ShellExamples, FailForTheSecondExampleOfAPageThatDiffers) {
+  const std::string page =
+      fixtureFile("second_example_differs.md",
+                  "```text\n$ echo one\none\n```\n\n```text\n$ echo two\nthree\n```\n");
+  EXPECT_NONFATAL_FAILURE(testsupport::expectShellExamplesMatch(page),
+                          "second_example_differs.md:6");
+}
+
+TEST(ShellExamples, FailForAPageThatShowsNone) {
+  EXPECT_NONFATAL_FAILURE(
+      testsupport::expectShellExamplesMatch(fixtureFile("no_example.md", "```text\none\n```\n")),
+      "no example of commands");
+}
+
+// An excerpt, a report, and whether the report holds the excerpt.
+struct Excerpt {
+  const char* name = "";
+  Lines excerpt;
+  Lines report;
+  bool holds = false;
+
+  friend void PrintTo(const Excerpt& shown, std::ostream* os) { *os << shown.name; }
+};
+
+class Excerpts : public testing::TestWithParam<Excerpt> {};
+
+// The case that the test runs, where EXPECT_FATAL_FAILURE's statement can read it.
+Excerpt current;
+
+TEST_P(Excerpts, HoldOnlyWhereTheReportShowsTheirLinesInOrder) {
+  current = GetParam();
+  if (current.holds) {
+    testsupport::expectExcerpt(current.excerpt, current.report);
+  } else {
+    EXPECT_FATAL_FAILURE(testsupport::expectExcerpt(current.excerpt, current.report), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Excerpts,
+    testing::Values(
+        Excerpt{"Whole", {"a", "b", "c"}, {"a", "b", "c"}, true},
+        Excerpt{"InsideALongerReport", {"b", "c"}, {"a", "b", "c", "d"}, true},
+        Excerpt{"WithLinesLeftOut", {"a", "...", "c"}, {"a", "b", "c"}, true},
+        Excerpt{"WithALineLeftOutAtEachEnd", {"...", "b", "..."}, {"a", "b", "c"}, true},
+        Excerpt{"StartOfALine", {"call ..."}, {"call *0x10(%rax)"}, true},
+        Excerpt{"OrderLostWithinARun", {"b", "a"}, {"a", "b"}, false},
+        Excerpt{"OrderLostAcrossRuns", {"b", "...", "a"}, {"a", "b"}, false},
+        Excerpt{"SameLineTwiceAcrossRuns", {"a", "...", "a"}, {"a", "b"}, false},
+        Excerpt{"RunWithALineBetween", {"a", "c"}, {"a", "b", "c"}, false},
+        Excerpt{"LineMissing", {"a", "x"}, {"a", "b"}, false},
+        Excerpt{"StartFoundInsideALine", {"call ..."}, {"tail call *0x10(%rax)"}, false},
+        Excerpt{"DotsInsideALine", {"call ... (%rax)"}, {"call *0x10(%rax)"}, false},
+        Excerpt{"DotsWithoutABlank", {"call..."}, {"call *0x10(%rax)"}, false},
+        Excerpt{"Empty", {}, {"a"}, false}),
+    testing::PrintToStringParamName());
+
+TEST(FindTool, FindsAToolOnPathAsTheShellDoes) {
+  const testsupport::Prerequisite found = testsupport::findTool("sh", "dash");
+  EXPECT_EQ(found.whyMissing, "");
+  ASSERT_TRUE(found.path.starts_with('/')) << found.path;
+  EXPECT_EQ(access(found.path.c_str(), X_OK), 0) << found.path;
+}
+
+TEST(FindTool, LooksInTheFoldersOfPathWhenItRuns) {
+  const std::string folder = scratch("tools");
+  std::filesystem::create_directories(folder);
+  const std::string tool = folder + "/fixture-tool";
+  std::filesystem::remove(tool);
+  std::filesystem::create_symlink("/bin/true", tool);
+  const char* const shellPath = std::getenv("PATH");
+  ASSERT_NE(shellPath, nullptr);
+  const std::string path = shellPath;
+  setenv("PATH", (folder + ":" + path).c_str(), 1);
+  const testsupport::Prerequisite found = testsupport::findTool("fixture-tool", "fixture");
+  setenv("PATH", path.c_str(), 1);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(found.path, tool);
+  EXPECT_EQ(testsupport::findTool("fixture-tool", "fixture").path, "");
+}
+
+TEST(FindTool, NamesThePackageOfAToolThatIsMissing) {
+  const testsupport::Prerequisite missing =
+      testsupport::findTool("no-such-tool-of-the-tests", "fixture-package");
+  EXPECT_EQ(missing.path, "");
+  EXPECT_NE(missing.whyMissing.find("no-such-tool-of-the-tests"), std::string::npos);
+  EXPECT_NE(missing.whyMissing.find("fixture-package"), std::string::npos);
+}
+
+// Whether a test that needs `prerequisite` goes on past SKIP_WITHOUT.
+void goOnWith(const testsupport::Prerequisite& prerequisite, bool& wentOn) {
+  SKIP_WITHOUT(prerequisite);
+  wentOn = true;
+}
+
+TEST(SkipWithout, GoesOnWhenThePrerequisiteIsThere) {
+  testing::TestPartResultArray results;
+  bool wentOn = false;
+  {
+    const testing::ScopedFakeTestPartResultReporter reporter(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    goOnWith({"/bin/sh", ""}, wentOn);
+  }
+  EXPECT_TRUE(wentOn);
+  EXPECT_EQ(results.size(), 0);
+}
+
+TEST(SkipWithout, SkipsWithTheReasonWhenThePrerequisiteIsMissing) {
+  testing::TestPartResultArray results;
+  bool wentOn = false;
+  {
+    const testing::ScopedFakeTestPartResultReporter reporter(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    goOnWith({"", "fixture is missing"}, wentOn);
+  }
+  EXPECT_FALSE(wentOn);
+  ASSERT_EQ(results.size(), 1);
+  EXPECT_TRUE(results.GetTestPartResult(0).skipped());
+  EXPECT_STREQ(results.GetTestPartResult(0).message(), "fixture is missing");
+}
+
+// How one of the fixture tests of skipping_tests.cpp ends when it runs alone. GoogleTest's mark of
+// a skipped test comes back in lower case, since ctest takes the mark, wherever a test's output
+// shows it, for a skip, as it would take this test if a failure printed the fixture's output.
+Outcome runSkippingTest(const std::string& name) {
+  static const std::regex kSkippedMark(R"(\[  SKIPPED \])");
+  Outcome outcome = testsupport::run({SKIPPING_TESTS, "--gtest_filter=Skipping." + name},
+                                     {.name = "SkippingTests"});
+  outcome.out = std::regex_replace(outcome.out, kSkippedMark, "[  skipped ]");
+  return outcome;
+}
+
+bool holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(SkipPolicy, FailsATestThatSkipsOtherwiseThanThroughSkipWithout) {
+  const Outcome outcome = runSkippingTest("OtherwiseThanThroughSkipWithout");
+  EXPECT_EQ(outcome.status, 1) << outcome.out;
+  EXPECT_TRUE(holds(outcome.out, "skipped otherwise than through SKIP_WITHOUT: skipped by hand"))
+      << outcome.out;
+  EXPECT_FALSE(holds(outcome.out, "[  skipped ]")) << outcome.out;
+}
+
+TEST(SkipPolicy, SkipsThroughSkipWithoutWhereTheBuildAllowsIt) {
+  const Outcome outcome = runSkippingTest("WithoutAMissingPrerequisite");
+  EXPECT_TRUE(holds(outcome.out, "the fixture's tool is missing (Debian: fixture)")) << outcome.out;
+  EXPECT_FALSE(holds(outcome.out, "went on")) << outcome.out;
+  if (testsupport::kSkipsFail) {
+    EXPECT_EQ(outcome.status, 1) << outcome.out;
+    EXPECT_TRUE(holds(outcome.out, "VIRTUAL_DISPATCH_FAIL_SKIPS")) << outcome.out;
+    EXPECT_FALSE(holds(outcome.out, "[  skipped ]")) << outcome.out;
+  } else {
+    EXPECT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_TRUE(holds(outcome.out, "[  skipped ]")) << outcome.out;
+  }
+}
+
+TEST(SkipPolicy, PassesATestWhosePrerequisiteIsThere) {
+  const Outcome outcome = runSkippingTest("NotWithAPresentPrerequisite");
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  EXPECT_TRUE(holds(outcome.out, "[       OK ] Skipping.NotWithAPresentPrerequisite"))
+      << outcome.out;
+}
+
+// The names of the tests whose output a ctest log holds. Each test's entry starts with a line "N/M
+// Testing: NAME", and then holds its command, its output, and the lines that ctest writes after the
+// output, "<end of output>" and the test's time.
+std::set<std::string> testsLogged(const std::string& log) {
+  static const std::regex kStart(R"((^|\n)[0-9]+/[0-9]+ Testing: (\S+).*\n)");
+  std::vector<std::pair<std::size_t, std::string>> starts;
+  for (auto match = std::sregex_iterator(log.begin(), log.end(), kStart);
+       match != std::sregex_iterator(); ++match) {
+    starts.emplace_back(static_cast<std::size_t>(match->position()), (*match)[2]);
+  }
+  std::set<std::string> names;
+  for (std::size_t entry = 0; entry < starts.size(); ++entry) {
+    const std::size_t end = entry + 1 < starts.size() ? starts[entry + 1].first : log.size();
+    const std::string text = log.substr(starts[entry].first, end - starts[entry].first);
+    // GoogleTest writes its line as the test starts, and ctest writes its own after the output.
+    if (holds(text, "[ RUN      ] ") && holds(text, "\n<end of output>\nTest time = ")) {
+      names.insert(starts[entry].second);
+    }
+  }
+  return names;
+}
+
+// What stat says of a file that a test must leave alone, or "" where there is none.
+std::string statusOf(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return "";
+  return std::to_string(status.st_ino) + " " + std::to_string(status.st_size) + " " +
+         std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+}
+
+// The pages tests list ctest's tests and labels while the suite runs: in a ctest run of their own
+// on a copy of this tree's tests, they must leave this tree's log as it was, and their own run's
+// log must hold the output of each of them.
+TEST(CtestLog, IsWholeAfterARunOfThePagesTestsAndTheTreesOwnIsLeftAlone) {
+  const std::string treeLog = BUILD_DIR "/Testing/Temporary/LastTest.log";
+  const std::string before = statusOf(treeLog);
+  const testsupport::TestFilesCopy copy(BUILD_DIR);
+  const std::vector<std::string> pages{"-R", "^pages[.]"};
+  const Outcome ran = copy.ctest(pages);
+  EXPECT_EQ(statusOf(treeLog), before) << treeLog << " was rewritten while the pages tests ran";
+  const std::set<std::string> logged = testsLogged(copy.lastTestLog());
+  static const std::regex kListed(R"(Test +#[0-9]+: (\S+))");
+  const std::string listed = copy.ctest({"-N", "-R", "^pages[.]"}).out;
+  std::set<std::string> expected;
+  for (auto match = std::sregex_iterator(listed.begin(), listed.end(), kListed);
+       match != std::sregex_iterator(); ++match) {
+    expected.insert((*match)[1]);
+  }
+  EXPECT_FALSE(expected.empty()) << listed;
+  EXPECT_EQ(logged, expected) << "the log of the run lacks the output of some tests:\n" << ran.out;
+}
+
+}  // namespace
