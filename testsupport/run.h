@@ -56,7 +56,9 @@ struct Row {
   Output to = Output::kPipe;
   // For a test-only program: "N" fails its Nth allocation, and "N+" that and every later one.
   std::string failingAllocations = "";
-  // The same for the C library's malloc, in any program, counted from the program's start.
+  // The same for the C library's malloc, in any program, counted from the program's start;
+  // " of S+ bytes" after it counts only the calls for S bytes or more, and " after read" only
+  // those from the first read of standard input on.
   std::string failingMallocs = "";
   // Which writes to standard output strace makes fail with EIO, in its own "when" form: "N" fails
   // the Nth, and "N+" that and every later one.
