@@ -331,13 +331,12 @@ TEST_F(Gdb, ShowsTheHiddenPointerOfALiveDerivedAndTheTableItPointsTo) {
   testsupport::expectExcerpt(expected, asShown(outputOf(shownBlock("command gdb"))));
 }
 
+// clang++'s optimised build keeps no `this` in a show that does not use it.
 TEST_F(Gdb, ShowsAGrandChildsHiddenPointerInItsMamaPart) {
   SKIP_WITHOUT(kGdb);
-  Lines expected = shown("exercise gdb");
-  if (lessons::compilerName() == "clang++") {
-    expected = masked(expected, std::regex(R"(_vptr\.Mama)"), "_vptr$$Mama");
-  }
-  testsupport::expectExcerpt(expected, asShown(outputOf(shownBlock("command exercise gdb"))));
+  SKIP_WITHOUT(lessons::gppBuild());
+  testsupport::expectExcerpt(shown("exercise gdb"),
+                             asShown(outputOf(shownBlock("command exercise gdb"))));
 }
 
 // At the program's end, a pipe gets all of its lines, after gdb's breakpoint.

@@ -297,6 +297,7 @@ TEST_F(WithoutVirtual, DoSomethingRunsBasesVersionOnADerived) {
 TEST_F(WithoutVirtual, WritesNoLineOfDerivedsDestructor) {
   const Experiment& experiment = experimentOf("base-destructor-not-virtual");
   SKIP_WITHOUT(variantOf(experiment));
+  SKIP_WITHOUT(lessons::unsanitized());
   expectRunsOfVariant("run base-destructor-not-virtual", experiment);
 }
 

@@ -156,25 +156,33 @@ std::string scratch(const std::string& name) {
   return testing::TempDir() + std::to_string(getpid()) + "_" + name;
 }
 
+namespace {
+
+// The experiment that a line of the list gives.
+Experiment experimentFrom(const std::string& line) {
+  std::istringstream fields(line);
+  Experiment experiment;
+  std::string outcome;
+  fields >> experiment.patch >> experiment.program >> outcome;
+  if (outcome != "runs" && outcome != "fails-to-link") {
+    throw std::runtime_error("docs/experiments/experiments.txt: " + experiment.patch +
+                             " neither runs nor fails-to-link");
+  }
+  experiment.links = outcome == "runs";
+  for (std::string field; fields >> field;) {
+    (field.starts_with("-") ? experiment.options : experiment.files).push_back(field);
+  }
+  return experiment;
+}
+
+}  // namespace
+
 const std::vector<Experiment>& experiments() {
   static const std::vector<Experiment> listed = [] {
     std::vector<Experiment> found;
     const std::string list = SOURCE_DIR "/docs/experiments/experiments.txt";
     for (const std::string& line : testsupport::linesOf(testsupport::contentsOf(list))) {
-      if (line.empty() || line.starts_with("#")) continue;
-      std::istringstream fields(line);
-      Experiment experiment;
-      std::string outcome;
-      fields >> experiment.patch >> experiment.program >> outcome;
-      if (outcome != "runs" && outcome != "fails-to-link") {
-        throw std::runtime_error(list + ": " + experiment.patch +
-                                 " neither runs nor fails-to-link");
-      }
-      experiment.links = outcome == "runs";
-      for (std::string field; fields >> field;) {
-        (field.starts_with("-") ? experiment.options : experiment.files).push_back(field);
-      }
-      found.push_back(experiment);
+      if (!line.empty() && !line.starts_with("#")) found.push_back(experimentFrom(line));
     }
     return found;
   }();
@@ -249,6 +257,16 @@ const Prerequisite& likeDefault() {
   return build;
 }
 
+const Prerequisite& unsanitized() {
+#ifdef SANITIZED_BUILD
+  static const Prerequisite build{
+      "", "a sanitized build stops at the undefined behaviour that the experiment shows"};
+#else
+  static const Prerequisite build{BUILD_DIR, ""};
+#endif
+  return build;
+}
+
 std::string replaced(std::string command,
                      const std::vector<std::pair<std::string, std::string>>& replacements) {
   for (const auto& [from, to] : replacements) {
@@ -278,7 +296,7 @@ const Prerequisite& learnersTools() {
   static const Prerequisite tools = [] {
     for (const auto& [tool, package] :
          {std::pair{"cmake", "cmake"}, {"ninja", "ninja-build"}, {"git", "git"}}) {
-      const Prerequisite found = testsupport::findTool(tool, package);
+      Prerequisite found = testsupport::findTool(tool, package);
       if (found.path.empty()) return found;
     }
     return Prerequisite{SOURCE_DIR, ""};

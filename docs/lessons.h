@@ -115,6 +115,10 @@ const Prerequisite& gppBuild();
 // A build optimised as the default build is, whose machine code the lessons show.
 const Prerequisite& likeDefault();
 
+// A build without the sanitizers, whose variants run on past the undefined behaviour that an
+// experiment shows, as the learner's build does.
+const Prerequisite& unsanitized();
+
 // `command` with each of `replacements` made once; throws when the command lacks one.
 std::string replaced(std::string command,
                      const std::vector<std::pair<std::string, std::string>>& replacements);

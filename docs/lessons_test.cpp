@@ -55,6 +55,7 @@ std::vector<std::string> numberedLessons() {
     if (std::regex_match(page, match, kLesson)) byNumber[std::stoi(match[1])] = page;
   }
   std::vector<std::string> lessons;
+  lessons.reserve(byNumber.size());
   for (const auto& [number, page] : byNumber) lessons.push_back(page);
   return lessons;
 }
@@ -418,6 +419,7 @@ const Claim kClaims[] = {
      R"(`(nm -C build/default/lineage/CMakeFiles/lineage\.dir/main\.cpp\.o \| grep 'vtable for')` prints nothing)",
      [](const std::smatch& said) {
        SKIP_WITHOUT(testsupport::findTool("nm", "binutils"));
+       SKIP_WITHOUT(lessons::unsanitized());
        const Outcome listed = testsupport::runAsShown(said[1]);
        EXPECT_EQ(listed.out, "");
        EXPECT_EQ(listed.status, 1) << "grep finds no line, and nm reads the file";
