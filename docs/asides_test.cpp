@@ -56,16 +56,17 @@ class MicrosoftAbi : public LessonTest {
 
 TEST_F(MicrosoftAbi, LaysOutLineagesTablesAsTheAsideShows) {
   SKIP_WITHOUT(kClang);
-  EXPECT_EQ(outputOf(shownBlock("command microsoft tables of lineage")),
-            joined(shown("microsoft tables of lineage")));
+  lessons::expectShows("microsoft tables of lineage",
+                       outputOf(shownBlock("command microsoft tables of lineage")));
 }
 
 TEST_F(MicrosoftAbi, LaysOutTeardownsTablesWithOneDestructorSlot) {
   SKIP_WITHOUT(kClang);
   const Prerequisite headers = libcxxHeaders();
   SKIP_WITHOUT(headers);
-  EXPECT_EQ(outputWithLibcxx(shownBlock("command microsoft tables of teardown"), headers.path),
-            joined(shown("microsoft tables of teardown")));
+  lessons::expectShows(
+      "microsoft tables of teardown",
+      outputWithLibcxx(shownBlock("command microsoft tables of teardown"), headers.path));
 }
 
 // Under each ABI of 32-bit Windows, the calls that delete and destroy an object through a Base*.
@@ -73,20 +74,21 @@ TEST_F(MicrosoftAbi, DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderM
   SKIP_WITHOUT(kClang);
   const Prerequisite headers = libcxxHeaders();
   SKIP_WITHOUT(headers);
-  testsupport::expectExcerpt(shown("itanium destructor calls"),
-                             asShownMachineCode(outputWithLibcxx(
-                                 shownBlock("command itanium destructor calls"), headers.path)));
-  testsupport::expectExcerpt(shown("microsoft destructor calls"),
-                             asShownMachineCode(outputWithLibcxx(
-                                 shownBlock("command microsoft destructor calls"), headers.path)));
+  lessons::expectExcerptShows("itanium destructor calls",
+                              asShownMachineCode(outputWithLibcxx(
+                                  shownBlock("command itanium destructor calls"), headers.path)));
+  lessons::expectExcerptShows("microsoft destructor calls",
+                              asShownMachineCode(outputWithLibcxx(
+                                  shownBlock("command microsoft destructor calls"), headers.path)));
 }
 
 TEST_F(MicrosoftAbi, GivesTheSizesOfBaseAndDerivedOn32And64BitWindows) {
   SKIP_WITHOUT(kClang);
   const Prerequisite headers = libcxxHeaders();
   SKIP_WITHOUT(headers);
-  EXPECT_EQ(outputWithLibcxx(shownBlock("command microsoft record layouts"), headers.path),
-            joined(shown("microsoft record layouts")));
+  lessons::expectShows(
+      "microsoft record layouts",
+      outputWithLibcxx(shownBlock("command microsoft record layouts"), headers.path));
 }
 
 class Platforms : public LessonTest {};

@@ -120,11 +120,10 @@ class Model : public LessonTest {};
 TEST_F(Model, CallsEachObjectsOwnShowThroughItsTable) {
   SKIP_WITHOUT(lessons::shownCompiler());
   const std::string program = lessons::scratch("vtable_model");
-  EXPECT_EQ(
-      outputOf(shownBlock("command vtable_model"), {{"g++ ", COMPILER " "},
-                                                    {"-o /tmp/vtable_model", "-o " + program},
-                                                    {"&& /tmp/vtable_model", "&& " + program}}),
-      joined(shown("vtable_model")));
+  lessons::expectShows("vtable_model", outputOf(shownBlock("command vtable_model"),
+                                                {{"g++ ", COMPILER " "},
+                                                 {"-o /tmp/vtable_model", "-o " + program},
+                                                 {"&& /tmp/vtable_model", "&& " + program}}));
   std::filesystem::remove(program);
 }
 
@@ -132,12 +131,13 @@ TEST_F(Model, RunsChildsShowForAnObjectThatPointsToChildsTable) {
   SKIP_WITHOUT(lessons::shownCompiler());
   const std::string source = lessons::scratch("exercise.cpp");
   const std::string program = lessons::scratch("exercise");
-  EXPECT_EQ(outputOf(shownBlock("command exercise vtable_model"),
-                     {{">/tmp/exercise.cpp", ">" + source},
-                      {"g++ ", COMPILER " "},
-                      {"-o /tmp/exercise /tmp/exercise.cpp", "-o " + program + " " + source},
-                      {"&& /tmp/exercise", "&& " + program}}),
-            joined(shown("exercise vtable_model")));
+  lessons::expectShows(
+      "exercise vtable_model",
+      outputOf(shownBlock("command exercise vtable_model"),
+               {{">/tmp/exercise.cpp", ">" + source},
+                {"g++ ", COMPILER " "},
+                {"-o /tmp/exercise /tmp/exercise.cpp", "-o " + program + " " + source},
+                {"&& /tmp/exercise", "&& " + program}}));
   std::filesystem::remove(source);
   std::filesystem::remove(program);
 }
@@ -146,21 +146,40 @@ class ClassDump : public LessonTest {};
 
 TEST_F(ClassDump, IsAsLongAsTheLessonSays) {
   SKIP_WITHOUT(lessons::gppBuild());
-  EXPECT_EQ(outputOf(shownBlock("command class dump lines"), {{"g++ ", COMPILER " "}}),
-            joined(shown("class dump lines")));
+  lessons::expectShows("class dump lines",
+                       outputOf(shownBlock("command class dump lines"), {{"g++ ", COMPILER " "}}));
+}
+
+// The parts of grep's output, which it writes a line "--" between.
+std::vector<std::string> partsOf(const std::string& grepped) {
+  std::vector<std::string> parts(1);
+  for (const std::string& line : linesOf(grepped)) {
+    if (line == "--") {
+      parts.emplace_back();
+    } else {
+      parts.back().append(line).append("\n");
+    }
+  }
+  return parts;
 }
 
 TEST_F(ClassDump, ShowsTheTablesOfTeardownsClasses) {
   SKIP_WITHOUT(lessons::gppBuild());
-  EXPECT_EQ(outputOf(shownBlock("command tables of teardown"), {{"g++ ", COMPILER " "}}),
-            joined(shown("vtable Base")) + "--\n" + joined(shown("vtable Derived")));
+  const std::vector<std::string> tables =
+      partsOf(outputOf(shownBlock("command tables of teardown"), {{"g++ ", COMPILER " "}}));
+  ASSERT_EQ(tables.size(), 2U);
+  lessons::expectShows("vtable Base", tables[0]);
+  lessons::expectShows("vtable Derived", tables[1]);
 }
 
 TEST_F(ClassDump, ShowsTheTablesOfLineagesClasses) {
   SKIP_WITHOUT(lessons::gppBuild());
-  EXPECT_EQ(outputOf(shownBlock("command tables of lineage"), {{"g++ ", COMPILER " "}}),
-            joined(shown("vtable Mama")) + "--\n" + joined(shown("vtable Child")) + "--\n" +
-                joined(shown("vtable GrandChild")));
+  const std::vector<std::string> tables =
+      partsOf(outputOf(shownBlock("command tables of lineage"), {{"g++ ", COMPILER " "}}));
+  ASSERT_EQ(tables.size(), 3U);
+  lessons::expectShows("vtable Mama", tables[0]);
+  lessons::expectShows("vtable Child", tables[1]);
+  lessons::expectShows("vtable GrandChild", tables[2]);
 }
 
 TEST_F(ClassDump, ShowsTheSizesAndWhereTheHiddenPointerPoints) {
@@ -168,10 +187,10 @@ TEST_F(ClassDump, ShowsTheSizesAndWhereTheHiddenPointerPoints) {
   // g++ writes the address at which it had each class, after "0x", as 0x0x7f....
   static const std::regex kAddress(R"(\(0x0x[0-9a-f]+\))");
   const Lines& sizes = shown("sizes of teardown");
-  EXPECT_EQ(
+  lessons::expectShows(
+      "sizes of teardown",
       masked(linesOf(outputOf(shownBlock("command sizes of teardown"), {{"g++ ", COMPILER " "}})),
-             kAddress, "(0x0x...)"),
-      sizes);
+             kAddress, "(0x0x...)"));
   // The sizes are those of this build's classes, and the hidden pointer points where the tables'
   // first function slot is.
   EXPECT_NE(
@@ -199,7 +218,7 @@ TEST_F(ClassDump, ShowsNoSlotForADestructorThatIsNotVirtual) {
       joined(shown("command tables without a virtual destructor")), {{"g++ ", COMPILER " "}});
   const Outcome outcome = testsupport::runInShell(command, lessons::patchedSourcesOf(experiment));
   EXPECT_EQ(outcome.status, 0) << outcome.out;
-  EXPECT_EQ(outcome.out, joined(shown("tables without a virtual destructor")));
+  lessons::expectShows("tables without a virtual destructor", outcome.out);
 }
 
 // In every build, and so also where the class dump cannot be checked, the tables of the lessons
@@ -316,34 +335,33 @@ class Cxxfilt : public LessonTest {};
 
 TEST_F(Cxxfilt, ReadsTheMangledNamesBack) {
   SKIP_WITHOUT(kCxxfilt);
-  EXPECT_EQ(outputOf(shownBlock("command c++filt destructors")),
-            joined(shown("c++filt destructors")));
+  lessons::expectShows("c++filt destructors", outputOf(shownBlock("command c++filt destructors")));
 }
 
 class Gdb : public LessonTest {};
 
 TEST_F(Gdb, ShowsTheHiddenPointerOfALiveDerivedAndTheTableItPointsTo) {
   SKIP_WITHOUT(kGdb);
-  Lines expected = shown("gdb");
+  Lines report = asShown(outputOf(shownBlock("command gdb")));
   if (lessons::compilerName() == "clang++") {
-    expected = masked(expected, std::regex(R"(_vptr\.Base)"), "_vptr$$Base");
+    report = masked(report, std::regex(R"(_vptr\$Base)"), "_vptr.Base");
   }
-  testsupport::expectExcerpt(expected, asShown(outputOf(shownBlock("command gdb"))));
+  lessons::expectExcerptShows("gdb", report);
 }
 
 // clang++'s optimised build keeps no `this` in a show that does not use it.
 TEST_F(Gdb, ShowsAGrandChildsHiddenPointerInItsMamaPart) {
   SKIP_WITHOUT(kGdb);
   SKIP_WITHOUT(lessons::gppBuild());
-  testsupport::expectExcerpt(shown("exercise gdb"),
-                             asShown(outputOf(shownBlock("command exercise gdb"))));
+  lessons::expectExcerptShows("exercise gdb",
+                              asShown(outputOf(shownBlock("command exercise gdb"))));
 }
 
 // At the program's end, a pipe gets all of its lines, after gdb's breakpoint.
 TEST_F(Gdb, PassesTheProgramsLinesOnAtItsEndWhenOutputIsAPipe) {
   SKIP_WITHOUT(kGdb);
-  testsupport::expectExcerpt(shown("gdb continue"),
-                             asShown(outputOf(shownBlock("command gdb continue"))));
+  lessons::expectExcerptShows("gdb continue",
+                              asShown(outputOf(shownBlock("command gdb continue"))));
 }
 
 class Nm : public LessonTest {};
@@ -352,7 +370,7 @@ TEST_F(Nm, ListsThreeDestructorsOfDerivedOfWhichTwoAreOneFunction) {
   SKIP_WITHOUT(kNm);
   static const std::regex kSymbol("([0-9a-f]+) T (_ZN7DerivedD[012]Ev)");
   const std::string listed = outputOf(shownBlock("command nm"));
-  EXPECT_EQ(masked(linesOf(listed), std::regex("^[0-9a-f]+ "), "... "), shown("nm"));
+  lessons::expectShows("nm", masked(linesOf(listed), std::regex("^[0-9a-f]+ "), "... "));
   std::map<std::string, std::string> addresses;
   for (const std::string& line : linesOf(listed)) {
     std::smatch match;
@@ -370,27 +388,27 @@ TEST_F(ObjectFiles, OfTheKeyFunctionsHoldTheTables) {
   SKIP_WITHOUT(kNm);
   SKIP_WITHOUT(lessons::gppBuild());
   SKIP_WITHOUT(lessons::likeDefault());
-  EXPECT_EQ(outputOf(shownBlock("command tables in mama.cpp.o")),
-            joined(shown("tables in mama.cpp.o")));
+  lessons::expectShows("tables in mama.cpp.o",
+                       outputOf(shownBlock("command tables in mama.cpp.o")));
 }
 
 TEST_F(ObjectFiles, OfTheProgramHoldNoTableOfMama) {
   SKIP_WITHOUT(kNm);
   SKIP_WITHOUT(lessons::gppBuild());
   SKIP_WITHOUT(lessons::likeDefault());
-  EXPECT_EQ(masked(linesOf(outputOf(shownBlock("command exercise tables in lineage"))),
-                   std::regex("^[0-9a-f]+ "), "... "),
-            shown("exercise tables in lineage"));
+  lessons::expectShows("exercise tables in lineage",
+                       masked(linesOf(outputOf(shownBlock("command exercise tables in lineage"))),
+                              std::regex("^[0-9a-f]+ "), "... "));
 }
 
 TEST_F(ObjectFiles, WithoutOptimisationHoldATableOfMama) {
   SKIP_WITHOUT(kNm);
   SKIP_WITHOUT(kGppTool);
   const std::string object = lessons::scratch("mama.o");
-  EXPECT_EQ(
+  lessons::expectShows(
+      "exercise unoptimised mama.cpp.o",
       outputOf(shownBlock("command exercise unoptimised mama.cpp.o"),
-               {{"-o /tmp/mama.o", "-o " + object}, {"nm -C /tmp/mama.o", "nm -C " + object}}),
-      joined(shown("exercise unoptimised mama.cpp.o")));
+               {{"-o /tmp/mama.o", "-o " + object}, {"nm -C /tmp/mama.o", "nm -C " + object}}));
   std::filesystem::remove(object);
 }
 
@@ -402,11 +420,10 @@ TEST_F(Cost, IsWhatCachegrindCountsOfACallThroughTheTableAndOfOneInlined) {
   SKIP_WITHOUT(kGppTool);
   SKIP_WITHOUT(kValgrindTool);
   const std::string program = lessons::scratch("call_cost");
-  EXPECT_EQ(
-      outputOf(shownBlock("command call cost"), {{"-o /tmp/call_cost", "-o " + program},
-                                                 {"--cachegrind-out-file=/dev/null /tmp/call_cost",
-                                                  "--cachegrind-out-file=/dev/null " + program}}),
-      joined(shown("call cost")));
+  lessons::expectShows("call cost", outputOf(shownBlock("command call cost"),
+                                             {{"-o /tmp/call_cost", "-o " + program},
+                                              {"--cachegrind-out-file=/dev/null /tmp/call_cost",
+                                               "--cachegrind-out-file=/dev/null " + program}}));
   std::filesystem::remove(program);
 }
 
@@ -484,10 +501,10 @@ TEST_F(MachineCode, IsWhatTheLessonShowsOfEachMain) {
   SKIP_WITHOUT(kObjdump);
   SKIP_WITHOUT(lessons::gppBuild());
   SKIP_WITHOUT(lessons::likeDefault());
-  testsupport::expectExcerpt(shown("objdump teardown"),
-                             asShownMachineCode(outputOf(shownBlock("command objdump teardown"))));
-  testsupport::expectExcerpt(shown("objdump lineage"),
-                             asShownMachineCode(outputOf(shownBlock("command objdump lineage"))));
+  lessons::expectExcerptShows("objdump teardown",
+                              asShownMachineCode(outputOf(shownBlock("command objdump teardown"))));
+  lessons::expectExcerptShows("objdump lineage",
+                              asShownMachineCode(outputOf(shownBlock("command objdump lineage"))));
 }
 
 TEST_F(MachineCode, IsWhatTheLessonShowsOfLineagesMainWithTheConstructorsInTheHeader) {
@@ -499,7 +516,7 @@ TEST_F(MachineCode, IsWhatTheLessonShowsOfLineagesMainWithTheConstructorsInTheHe
   const Outcome outcome =
       lessons::runWithVariant(shownBlock("command objdump inline-constructors"), experiment);
   EXPECT_EQ(outcome.status, 0) << outcome.out;
-  EXPECT_EQ(asShownMachineCode(outcome.out), shown("objdump inline-constructors")) << outcome.out;
+  lessons::expectShows("objdump inline-constructors", asShownMachineCode(outcome.out));
 }
 
 // Machine code as the lessons show it, with the distance from an instruction to what it names,
@@ -512,8 +529,8 @@ TEST_F(MachineCode, ChildsConstructorStoresTheAddressPointOfItsTable) {
   SKIP_WITHOUT(kObjdump);
   SKIP_WITHOUT(lessons::gppBuild());
   SKIP_WITHOUT(lessons::likeDefault());
-  testsupport::expectExcerpt(
-      shown("objdump Child::Child"),
+  lessons::expectExcerptShows(
+      "objdump Child::Child",
       asShownWithDistances(outputOf(shownBlock("command objdump Child::Child"))));
 }
 
@@ -521,7 +538,7 @@ TEST_F(MachineCode, ConstructorAndDestructorStoreTheirOwnTablesInTurn) {
   SKIP_WITHOUT(kObjdump);
   SKIP_WITHOUT(lessons::gppBuild());
   SKIP_WITHOUT(lessons::likeDefault());
-  EXPECT_EQ(outputOf(shownBlock("command tables stored")), joined(shown("tables stored")));
+  lessons::expectShows("tables stored", outputOf(shownBlock("command tables stored")));
 }
 
 TEST_F(MachineCode, TheDeletingDestructorGivesBackTheSizeOfItsClass) {
@@ -529,8 +546,8 @@ TEST_F(MachineCode, TheDeletingDestructorGivesBackTheSizeOfItsClass) {
   SKIP_WITHOUT(kCxxfilt);
   SKIP_WITHOUT(lessons::gppBuild());
   SKIP_WITHOUT(lessons::likeDefault());
-  testsupport::expectExcerpt(shown("objdump D0"),
-                             asShownMachineCode(outputOf(shownBlock("command objdump D0"))));
+  lessons::expectExcerptShows("objdump D0",
+                              asShownMachineCode(outputOf(shownBlock("command objdump D0"))));
 }
 
 // The assembly that g++ makes of a snippet, as the lessons show it.
@@ -541,22 +558,21 @@ Lines assemblyOf(const testsupport::Block& command) {
 TEST_F(MachineCode, CallsAFinalClasssFunctionDirectly) {
   SKIP_WITHOUT(kGppTool);
   SKIP_WITHOUT(kCxxfilt);
-  testsupport::expectExcerpt(shown("assembly known_class"),
-                             assemblyOf(shownBlock("command known_class")));
+  lessons::expectExcerptShows("assembly known_class",
+                              assemblyOf(shownBlock("command known_class")));
 }
 
 TEST_F(MachineCode, EndingALineTestsTheFacetsSlotBeforeItCallsThroughIt) {
   SKIP_WITHOUT(kGppTool);
   SKIP_WITHOUT(kCxxfilt);
-  testsupport::expectExcerpt(shown("assembly end_line"),
-                             assemblyOf(shownBlock("command end_line")));
+  lessons::expectExcerptShows("assembly end_line", assemblyOf(shownBlock("command end_line")));
 }
 
 TEST_F(MachineCode, GuessesTheOneClassWhoseShowItSees) {
   SKIP_WITHOUT(kGppTool);
   SKIP_WITHOUT(kCxxfilt);
-  testsupport::expectExcerpt(shown("assembly likely_class"),
-                             assemblyOf(shownBlock("command likely_class")));
+  lessons::expectExcerptShows("assembly likely_class",
+                              assemblyOf(shownBlock("command likely_class")));
 }
 
 TEST_F(MachineCode, LinkTimeOptimisationCallsEachShowDirectly) {

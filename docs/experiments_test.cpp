@@ -254,11 +254,11 @@ TEST_F(Linker, NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined) {
   const Outcome applied = tree.run(joined(apply.lines));
   EXPECT_NE(applied.status, 0) << applied.out;
   // The path of the learner's tree is shown as "...".
-  testsupport::expectExcerpt(
-      shown("build child-show-undefined"),
+  lessons::expectExcerptShows(
+      "build child-show-undefined",
       testsupport::masked(testsupport::linesOf(applied.out), std::regex(tree.path()), "..."));
   const Outcome listed = tree.run(joined(shown("command tables in mama.cpp.o")));
-  EXPECT_EQ(listed.out, joined(shown("tables in mama.cpp.o without Child::show")));
+  lessons::expectShows("tables in mama.cpp.o without Child::show", listed.out);
   const Outcome reverted = tree.run(joined(shown("revert child-show-undefined")));
   EXPECT_EQ(reverted.status, 0) << reverted.out;
 }
@@ -307,8 +307,8 @@ TEST_F(WithoutVirtual, LosesTheBufferUnderMemcheck) {
   SKIP_WITHOUT(variantOf(experiment));
   const Outcome outcome = lessons::runWithVariant(shownBlock("command memcheck"), experiment);
   EXPECT_EQ(outcome.status, 0) << outcome.out;
+  lessons::expectExcerptShows("memcheck", testsupport::asShown(outcome.out));
   const Lines& report = shown("memcheck");
-  testsupport::expectExcerpt(report, testsupport::asShown(outcome.out));
   const std::string lost =
       "   definitely lost: " + std::to_string(Derived::kBufferBytes) + " bytes in 1 blocks";
   EXPECT_NE(std::find(report.begin(), report.end(), lost), report.end()) << lost;
@@ -321,7 +321,7 @@ TEST_F(WithoutVirtual, LosesNothingForABase) {
   const Outcome outcome =
       lessons::runWithVariant(shownBlock("command exercise memcheck"), experiment);
   EXPECT_EQ(outcome.status, 0) << outcome.out;
-  testsupport::expectExcerpt(shown("exercise memcheck"), testsupport::asShown(outcome.out));
+  lessons::expectExcerptShows("exercise memcheck", testsupport::asShown(outcome.out));
 }
 
 // The sanitized variant, which the tests build beside the others.
@@ -332,7 +332,7 @@ TEST_F(WithoutVirtual, DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines)
       (lessons::Prerequisite{std::string_view(ASAN_MISSING).empty() ? "asan" : "", ASAN_MISSING}));
   const Outcome outcome = testsupport::runAsShown(joined(shown("command address sanitizer")));
   EXPECT_NE(outcome.status, 0) << outcome.out;
-  testsupport::expectExcerpt(shown("address sanitizer"), testsupport::asShown(outcome.out));
+  lessons::expectExcerptShows("address sanitizer", testsupport::asShown(outcome.out));
 }
 
 class WhileBuilt : public LessonTest {};

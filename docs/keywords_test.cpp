@@ -199,7 +199,7 @@ TEST_P(CompilerOutputs, AreWhatTheLessonShows) {
   }
   const Outcome outcome = testsupport::runInShell(commandFor(command, compiler), folder);
   EXPECT_EQ(outcome.status == 0, output.compiles) << outcome.out;
-  EXPECT_EQ(outcome.out, joined(said.lines)) << command.where();
+  lessons::expectShows(said, outcome.out);
 }
 
 const CompilerOutput kCompilerOutputs[] = {

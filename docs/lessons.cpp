@@ -85,6 +85,42 @@ const Block& shownBlock(std::string_view key) {
 
 const Lines& shown(std::string_view key) { return shownBlock(key).lines; }
 
+void expectShows(const Block& block, const std::string& printed) {
+  const Lines lines = testsupport::linesOf(printed);
+  const auto differ =
+      std::mismatch(block.lines.begin(), block.lines.end(), lines.begin(), lines.end());
+  const bool endsAsShown = printed == testsupport::joined(lines);
+  if (differ.first == block.lines.end() && differ.second == lines.end()) {
+    if (!endsAsShown) {
+      ADD_FAILURE() << block.where() << ": the block marked " << block.key
+                    << " ends its last line otherwise than the command did:\n"
+                    << printed;
+    }
+    return;
+  }
+  ADD_FAILURE() << block.where() << ": the block marked " << block.key << " is stale; its line "
+                << differ.first - block.lines.begin() + 1 << " shows\n  "
+                << (differ.first == block.lines.end() ? "nothing more" : *differ.first)
+                << "\nwhere the command printed\n  "
+                << (differ.second == lines.end() ? "nothing more" : *differ.second)
+                << "\nAll that it printed:\n"
+                << printed;
+}
+
+void expectShows(std::string_view key, const std::string& printed) {
+  expectShows(shownBlock(key), printed);
+}
+
+void expectShows(std::string_view key, const Lines& printed) {
+  expectShows(shownBlock(key), testsupport::joined(printed));
+}
+
+void expectExcerptShows(std::string_view key, const Lines& report) {
+  const Block& block = shownBlock(key);
+  SCOPED_TRACE(block.where() + ": the block marked " + block.key);
+  testsupport::expectExcerpt(block.lines, report);
+}
+
 std::vector<const Block*> blocksOfThisTest() {
   const std::string test = runningTest();
   std::vector<const Block*> blocks;

@@ -41,6 +41,16 @@ const Block& shownBlock(std::string_view key);
 // The lines of the block marked `key`, as shownBlock gives it.
 const Lines& shown(std::string_view key);
 
+// Expects `printed`, what a command printed, to be the lines of the block marked `key`; a
+// failure names the block and the first line that differs.
+void expectShows(std::string_view key, const Lines& printed);
+void expectShows(std::string_view key, const std::string& printed);
+void expectShows(const Block& block, const std::string& printed);
+
+// Expects `report` to hold the block marked `key` as an excerpt, as testsupport::expectExcerpt
+// reads one; a failure names the block.
+void expectExcerptShows(std::string_view key, const Lines& report);
+
 // Every block that the table gives the running test, in the table's order, each noted as read.
 std::vector<const Block*> blocksOfThisTest();
 
