@@ -49,11 +49,6 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Model.CallsEachObjectsOwnShowThroughItsTable"},
     {"docs/lessons/1-what-virtual-changes.md", "vtable_model",
      "Model.CallsEachObjectsOwnShowThroughItsTable"},
-    {"docs/lessons/1-what-virtual-changes.md", "command class dump lines",
-     "ClassDump.IsAsLongAsTheLessonSays"},
-    {"docs/lessons/1-what-virtual-changes.md", "class dump lines",
-     "ClassDump.IsAsLongAsTheLessonSays "
-     "Claims/Prose.StatesWhatItsBlocksShow/class_dump_lines"},
     {"docs/lessons/1-what-virtual-changes.md", "command tables of teardown",
      "ClassDump.ShowsTheTablesOfTeardownsClasses"},
     {"docs/lessons/1-what-virtual-changes.md", "vtable Base",
@@ -200,6 +195,11 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/new_mama"},
     {"docs/lessons/4-what-each-keyword-buys.md", "diagnostics new_mama",
      "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/new_mama"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "command class dump lines",
+     "ClassDump.IsAsLongAsTheLessonSays"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "class dump lines",
+     "ClassDump.IsAsLongAsTheLessonSays "
+     "Claims/Prose.StatesWhatItsBlocksShow/class_dump_lines"},
     {"docs/lessons/4-what-each-keyword-buys.md", "command tables of lineage",
      "ClassDump.ShowsTheTablesOfLineagesClasses"},
     {"docs/lessons/4-what-each-keyword-buys.md", "vtable Mama",

@@ -265,8 +265,8 @@ int costOf(const std::string& way) {
 }
 
 const Claim kClaims[] = {
-    {"class_dump_lines", "docs/lessons/1-what-virtual-changes.md",
-     R"(For the two headers it is (\d+) lines)",
+    {"class_dump_lines", "docs/lessons/4-what-each-keyword-buys.md",
+     R"(for the two headers it is (\d+) lines)",
      [](const std::smatch& said) { EXPECT_EQ(said[1].str(), shown("class dump lines").at(0)); }},
     {"sizes", "docs/lessons/1-what-virtual-changes.md",
      R"(A `Base` is (\d+) bytes, its hidden pointer alone; a `Derived` is (\d+),)",
