@@ -1,0 +1,416 @@
+#ifndef DOCS_CHECKED_BLOCKS_H
+#define DOCS_CHECKED_BLOCKS_H
+
+#include <string_view>
+
+namespace lessons {
+
+// A marked block of a page, "<!-- checked: KEY -->" before it, with the tests that read it.
+struct CheckedBlock {
+  std::string_view page;     // from the top of the tree
+  std::string_view key;      // the KEY of its marker, written out whole
+  std::string_view readers;  // the full names of the tests that read it, a blank between two
+};
+
+// Every marked block of every page, each with the tests that read it, one row a block. A block
+// that carries a marker and has no row here, or a row whose block no page holds, fails
+// CheckedBlocks.*, and a test that reads a block that its row does not name, or leaves one unread
+// that its row names, fails itself. Grep a block's key to find its checks.
+inline constexpr CheckedBlock kCheckedBlocks[] = {
+    {"docs/lessons/1-what-virtual-changes.md", "run teardown",
+     "Runs.OfTeardownIsWhatItPrints "
+     "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_doSomething "
+     "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_destructor"},
+    {"docs/lessons/1-what-virtual-changes.md", "apply do-something-not-virtual",
+     "Experiments/Patches.ApplyAsTheirLessonShows/do_something_not_virtual "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/do_something_not_virtual"},
+    {"docs/lessons/1-what-virtual-changes.md", "patch road",
+     "Experiments/Patches.ApplyAsTheirLessonShows/do_something_not_virtual "
+     "Experiments/Patches.ApplyAsTheirLessonShows/base_destructor_not_virtual "
+     "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something "
+     "Experiments/Patches.ApplyAsTheirLessonShows/mama_constructor_calls_show "
+     "Experiments/Patches.ApplyAsTheirLessonShows/announcing_destructors "
+     "Experiments/Patches.ApplyAsTheirLessonShows/inline_constructors "
+     "Experiments/Patches.ApplyAsTheirLessonShows/child_show_without_override "
+     "Experiments/Patches.ApplyAsTheirLessonShows/child_show_undefined"},
+    {"docs/lessons/1-what-virtual-changes.md", "run do-something-not-virtual",
+     "WithoutVirtual.DoSomethingRunsBasesVersionOnADerived "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/do_something_not_virtual "
+     "FirstLesson.ShowsItsFirstExperimentsOutputWithinItsFirst80Lines "
+     "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_doSomething"},
+    {"docs/lessons/1-what-virtual-changes.md", "patch do-something-not-virtual",
+     "Experiments/Patches.ApplyAsTheirLessonShows/do_something_not_virtual"},
+    {"docs/lessons/1-what-virtual-changes.md", "revert do-something-not-virtual",
+     "Experiments/Patches.ApplyAsTheirLessonShows/do_something_not_virtual "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/do_something_not_virtual"},
+    {"docs/lessons/1-what-virtual-changes.md", "snippet vtable_model",
+     "SnippetFiles.AreWhatTheLessonsShow"},
+    {"docs/lessons/1-what-virtual-changes.md", "command vtable_model",
+     "Model.CallsEachObjectsOwnShowThroughItsTable"},
+    {"docs/lessons/1-what-virtual-changes.md", "vtable_model",
+     "Model.CallsEachObjectsOwnShowThroughItsTable"},
+    {"docs/lessons/1-what-virtual-changes.md", "command tables of teardown",
+     "ClassDump.ShowsTheTablesOfTeardownsClasses"},
+    {"docs/lessons/1-what-virtual-changes.md", "vtable Base",
+     "ClassDump.ShowsTheTablesOfTeardownsClasses "
+     "ClassDump.ShowsTheSizesAndWhereTheHiddenPointerPoints "
+     "ClassDump.ShowsTheSameSlotsInBasesAndDerivedsTablesAndInGdb "
+     "Picture.DrawsTheTablesOfBaseAndDerivedAsTheClassDumpHasThem "
+     "MachineCode.TeardownCallsDoSomethingAndTheDeletingDestructorThroughTheTable "
+     "Claims/Prose.StatesWhatItsBlocksShow/doSomethings_slot"},
+    {"docs/lessons/1-what-virtual-changes.md", "vtable Derived",
+     "ClassDump.ShowsTheTablesOfTeardownsClasses "
+     "ClassDump.ShowsTheSameSlotsInBasesAndDerivedsTablesAndInGdb "
+     "Picture.DrawsTheTablesOfBaseAndDerivedAsTheClassDumpHasThem "
+     "Claims/Prose.StatesWhatItsBlocksShow/gdb_slots"},
+    {"docs/lessons/1-what-virtual-changes.md", "command sizes of teardown",
+     "ClassDump.ShowsTheSizesAndWhereTheHiddenPointerPoints"},
+    {"docs/lessons/1-what-virtual-changes.md", "sizes of teardown",
+     "ClassDump.ShowsTheSizesAndWhereTheHiddenPointerPoints "
+     "Claims/Prose.StatesWhatItsBlocksShow/sizes "
+     "Claims/Prose.StatesWhatItsBlocksShow/address_point "
+     "Claims/Prose.StatesWhatItsBlocksShow/doSomethings_slot"},
+    {"docs/lessons/1-what-virtual-changes.md", "picture Base and Derived",
+     "Picture.DrawsTheTablesOfBaseAndDerivedAsTheClassDumpHasThem "
+     "Picture.DrawsEachObjectPointingToItsTablesAddressPoint "
+     "Picture.DrawsOnlyTheDeletingDestructorAsGivingTheStorageBack"},
+    {"docs/lessons/1-what-virtual-changes.md", "command call cost",
+     "Cost.IsWhatCachegrindCountsOfACallThroughTheTableAndOfOneInlined"},
+    {"docs/lessons/1-what-virtual-changes.md", "call cost",
+     "Cost.IsWhatCachegrindCountsOfACallThroughTheTableAndOfOneInlined "
+     "Claims/Prose.StatesWhatItsBlocksShow/cost"},
+    {"docs/lessons/1-what-virtual-changes.md", "command exercise vtable_model",
+     "Model.RunsChildsShowForAnObjectThatPointsToChildsTable"},
+    {"docs/lessons/1-what-virtual-changes.md", "exercise vtable_model",
+     "Model.RunsChildsShowForAnObjectThatPointsToChildsTable"},
+    {"docs/lessons/2-deleting-through-a-base.md", "apply base-destructor-not-virtual",
+     "Experiments/Patches.ApplyAsTheirLessonShows/base_destructor_not_virtual "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_destructor_not_virtual "
+     "Claims/Prose.StatesWhatItsBlocksShow/build_warning_lines"},
+    {"docs/lessons/2-deleting-through-a-base.md", "run base-destructor-not-virtual",
+     "WithoutVirtual.WritesNoLineOfDerivedsDestructor "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_destructor_not_virtual "
+     "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_destructor"},
+    {"docs/lessons/2-deleting-through-a-base.md", "command memcheck",
+     "WithoutVirtual.LosesTheBufferUnderMemcheck"},
+    {"docs/lessons/2-deleting-through-a-base.md", "memcheck",
+     "WithoutVirtual.LosesTheBufferUnderMemcheck"},
+    {"docs/lessons/2-deleting-through-a-base.md", "patch base-destructor-not-virtual",
+     "Experiments/Patches.ApplyAsTheirLessonShows/base_destructor_not_virtual"},
+    {"docs/lessons/2-deleting-through-a-base.md", "command tables without a virtual destructor",
+     "ClassDump.ShowsNoSlotForADestructorThatIsNotVirtual"},
+    {"docs/lessons/2-deleting-through-a-base.md", "tables without a virtual destructor",
+     "ClassDump.ShowsNoSlotForADestructorThatIsNotVirtual"},
+    {"docs/lessons/2-deleting-through-a-base.md", "command ~Base without virtual",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_without_virtual "
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_without_virtual"},
+    {"docs/lessons/2-deleting-through-a-base.md", "g++ ~Base without virtual",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_without_virtual"},
+    {"docs/lessons/2-deleting-through-a-base.md", "clang++ ~Base without virtual",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_without_virtual"},
+    {"docs/lessons/2-deleting-through-a-base.md", "revert base-destructor-not-virtual",
+     "Experiments/Patches.ApplyAsTheirLessonShows/base_destructor_not_virtual "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_destructor_not_virtual"},
+    {"docs/lessons/2-deleting-through-a-base.md", "snippet delete_through_child",
+     "SnippetFiles.AreWhatTheLessonsShow "
+     "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/delete_through_child"},
+    {"docs/lessons/2-deleting-through-a-base.md", "command delete_through_child",
+     "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/delete_through_child "
+     "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/delete_through_child"},
+    {"docs/lessons/2-deleting-through-a-base.md", "diagnostics delete_through_child",
+     "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/delete_through_child"},
+    {"docs/lessons/2-deleting-through-a-base.md", "apply announcing-destructors",
+     "Experiments/Patches.ApplyAsTheirLessonShows/announcing_destructors "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/announcing_destructors"},
+    {"docs/lessons/2-deleting-through-a-base.md", "run announcing-destructors",
+     "Release.RunsTheDestructorsOfTheObjectsOwnClass "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/announcing_destructors"},
+    {"docs/lessons/2-deleting-through-a-base.md", "patch announcing-destructors",
+     "Experiments/Patches.ApplyAsTheirLessonShows/announcing_destructors"},
+    {"docs/lessons/2-deleting-through-a-base.md", "revert announcing-destructors",
+     "Experiments/Patches.ApplyAsTheirLessonShows/announcing_destructors "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/announcing_destructors"},
+    {"docs/lessons/2-deleting-through-a-base.md", "command exercise memcheck",
+     "WithoutVirtual.LosesNothingForABase"},
+    {"docs/lessons/2-deleting-through-a-base.md", "exercise memcheck",
+     "WithoutVirtual.LosesNothingForABase"},
+    {"docs/lessons/3-in-the-machine.md", "command gdb",
+     "Gdb.ShowsTheHiddenPointerOfALiveDerivedAndTheTableItPointsTo"},
+    {"docs/lessons/3-in-the-machine.md", "gdb",
+     "Gdb.ShowsTheHiddenPointerOfALiveDerivedAndTheTableItPointsTo "
+     "ClassDump.ShowsTheSameSlotsInBasesAndDerivedsTablesAndInGdb "
+     "Picture.DrawsOnlyTheDeletingDestructorAsGivingTheStorageBack "
+     "Claims/Prose.StatesWhatItsBlocksShow/gdb_slots "
+     "Claims/Prose.StatesWhatItsBlocksShow/gdb_address_point"},
+    {"docs/lessons/3-in-the-machine.md", "command nm",
+     "Nm.ListsThreeDestructorsOfDerivedOfWhichTwoAreOneFunction"},
+    {"docs/lessons/3-in-the-machine.md", "nm",
+     "Nm.ListsThreeDestructorsOfDerivedOfWhichTwoAreOneFunction"},
+    {"docs/lessons/3-in-the-machine.md", "command c++filt destructors",
+     "Cxxfilt.ReadsTheMangledNamesBack"},
+    {"docs/lessons/3-in-the-machine.md", "c++filt destructors", "Cxxfilt.ReadsTheMangledNamesBack"},
+    {"docs/lessons/3-in-the-machine.md", "command objdump teardown",
+     "MachineCode.IsWhatTheLessonShowsOfEachMain"},
+    {"docs/lessons/3-in-the-machine.md", "objdump teardown",
+     "MachineCode.IsWhatTheLessonShowsOfEachMain "
+     "MachineCode/InstructionTables.HoldTheLinesOfTheMachineCodeAbove/teardown_main"},
+    {"docs/lessons/3-in-the-machine.md", "command objdump lineage",
+     "MachineCode.IsWhatTheLessonShowsOfEachMain"},
+    {"docs/lessons/3-in-the-machine.md", "objdump lineage",
+     "MachineCode.IsWhatTheLessonShowsOfEachMain "
+     "MachineCode/InstructionTables.HoldTheLinesOfTheMachineCodeAbove/lineage_main "
+     "Claims/Prose.StatesWhatItsBlocksShow/facets_slot"},
+    {"docs/lessons/3-in-the-machine.md", "command objdump Child::Child",
+     "MachineCode.ChildsConstructorStoresTheAddressPointOfItsTable"},
+    {"docs/lessons/3-in-the-machine.md", "objdump Child::Child",
+     "MachineCode.ChildsConstructorStoresTheAddressPointOfItsTable "
+     "MachineCode/InstructionTables.HoldTheLinesOfTheMachineCodeAbove/child_constructor"},
+    {"docs/lessons/3-in-the-machine.md", "snippet known_class",
+     "SnippetFiles.AreWhatTheLessonsShow"},
+    {"docs/lessons/3-in-the-machine.md", "command known_class",
+     "MachineCode.CallsAFinalClasssFunctionDirectly"},
+    {"docs/lessons/3-in-the-machine.md", "assembly known_class",
+     "MachineCode.CallsAFinalClasssFunctionDirectly"},
+    {"docs/lessons/3-in-the-machine.md", "apply inline-constructors",
+     "Experiments/Patches.ApplyAsTheirLessonShows/inline_constructors "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/inline_constructors"},
+    {"docs/lessons/3-in-the-machine.md", "command objdump inline-constructors",
+     "MachineCode.IsWhatTheLessonShowsOfLineagesMainWithTheConstructorsInTheHeader"},
+    {"docs/lessons/3-in-the-machine.md", "objdump inline-constructors",
+     "MachineCode.IsWhatTheLessonShowsOfLineagesMainWithTheConstructorsInTheHeader"},
+    {"docs/lessons/3-in-the-machine.md", "patch inline-constructors",
+     "Experiments/Patches.ApplyAsTheirLessonShows/inline_constructors"},
+    {"docs/lessons/3-in-the-machine.md", "revert inline-constructors",
+     "Experiments/Patches.ApplyAsTheirLessonShows/inline_constructors "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/inline_constructors"},
+    {"docs/lessons/3-in-the-machine.md", "command exercise gdb",
+     "Gdb.ShowsAGrandChildsHiddenPointerInItsMamaPart"},
+    {"docs/lessons/3-in-the-machine.md", "exercise gdb",
+     "Gdb.ShowsAGrandChildsHiddenPointerInItsMamaPart"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "snippet new_mama",
+     "SnippetFiles.AreWhatTheLessonsShow "
+     "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/new_mama"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "command new_mama",
+     "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/new_mama "
+     "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/new_mama"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "diagnostics new_mama",
+     "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/new_mama"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "command class dump lines",
+     "ClassDump.IsAsLongAsTheLessonSays"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "class dump lines",
+     "ClassDump.IsAsLongAsTheLessonSays "
+     "Claims/Prose.StatesWhatItsBlocksShow/class_dump_lines"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "command tables of lineage",
+     "ClassDump.ShowsTheTablesOfLineagesClasses"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "vtable Mama",
+     "ClassDump.ShowsTheTablesOfLineagesClasses"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "vtable Child",
+     "ClassDump.ShowsTheTablesOfLineagesClasses "
+     "MachineCode.LineageCallsShowThroughTheTableOnlyAndOnce "
+     "MachineCode.GppCallsShowDirectlyWhereMainSeesTheObjectsBuilt "
+     "Claims/Prose.StatesWhatItsBlocksShow/childs_address_point"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "vtable GrandChild",
+     "ClassDump.ShowsTheTablesOfLineagesClasses"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "snippet delete_through_mama",
+     "SnippetFiles.AreWhatTheLessonsShow "
+     "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/delete_through_mama"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "command delete_through_mama",
+     "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/delete_through_mama "
+     "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/delete_through_mama"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "diagnostics delete_through_mama",
+     "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/delete_through_mama"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "snippet override_mismatch",
+     "SnippetFiles.AreWhatTheLessonsShow "
+     "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/override_mismatch"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "command override_mismatch",
+     "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/override_mismatch "
+     "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/override_mismatch"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "diagnostics override_mismatch",
+     "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/override_mismatch"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "command doSomething with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_doSomething_with_only_virtual_out "
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_doSomething_with_only_virtual_out"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "g++ doSomething with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_doSomething_with_only_virtual_out"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "clang++ doSomething with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_doSomething_with_only_virtual_out"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "command ~Base with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_with_only_virtual_out "
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_with_only_virtual_out"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "g++ ~Base with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_with_only_virtual_out"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "clang++ ~Base with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_with_only_virtual_out"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "apply child-show-without-override",
+     "Experiments/Patches.ApplyAsTheirLessonShows/child_show_without_override "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/child_show_without_override"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "run child-show-without-override",
+     "OnceVirtual.ChildsShowOverridesWithoutSayingSo "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/child_show_without_override"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "command show without override",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_without_override "
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_without_override"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "g++ show without override",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_without_override"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "clang++ show without override",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_without_override"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "patch child-show-without-override",
+     "Experiments/Patches.ApplyAsTheirLessonShows/child_show_without_override"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "revert child-show-without-override",
+     "Experiments/Patches.ApplyAsTheirLessonShows/child_show_without_override "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/child_show_without_override"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "snippet derive_from_grandchild",
+     "SnippetFiles.AreWhatTheLessonsShow "
+     "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/derive_from_grandchild"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "command derive_from_grandchild",
+     "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/derive_from_grandchild "
+     "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/derive_from_grandchild"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "diagnostics derive_from_grandchild",
+     "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/derive_from_grandchild"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "command exercise override",
+     "Exercises.OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride"},
+    {"docs/lessons/4-what-each-keyword-buys.md", "exercise override",
+     "Exercises.OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride"},
+    {"docs/lessons/5-construction-and-destruction.md", "apply base-constructor-calls-do-something",
+     "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
+    {"docs/lessons/5-construction-and-destruction.md", "run base-constructor-calls-do-something",
+     "WhileBuilt.AVirtualCallInBasesConstructorReachesBasesVersion "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
+    {"docs/lessons/5-construction-and-destruction.md", "patch base-constructor-calls-do-something",
+     "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something"},
+    {"docs/lessons/5-construction-and-destruction.md", "revert base-constructor-calls-do-something",
+     "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
+    {"docs/lessons/5-construction-and-destruction.md", "command tables stored",
+     "MachineCode.ConstructorAndDestructorStoreTheirOwnTablesInTurn"},
+    {"docs/lessons/5-construction-and-destruction.md", "tables stored",
+     "MachineCode.ConstructorAndDestructorStoreTheirOwnTablesInTurn "
+     "Picture.ShowsTheHiddenPointerMovingAsTheMachineCodeStoresIt"},
+    {"docs/lessons/5-construction-and-destruction.md", "picture a life",
+     "Picture.ShowsTheHiddenPointerMovingAsTheMachineCodeStoresIt"},
+    {"docs/lessons/5-construction-and-destruction.md", "apply mama-constructor-calls-show",
+     "Experiments/Patches.ApplyAsTheirLessonShows/mama_constructor_calls_show "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/mama_constructor_calls_show"},
+    {"docs/lessons/5-construction-and-destruction.md", "command pure virtual call",
+     "WhileBuilt.APureVirtualCallEndsTheProgramWithTheRuntimesMessage"},
+    {"docs/lessons/5-construction-and-destruction.md", "pure virtual call",
+     "WhileBuilt.APureVirtualCallEndsTheProgramWithTheRuntimesMessage "
+     "Claims/Prose.StatesWhatItsBlocksShow/abort_status"},
+    {"docs/lessons/5-construction-and-destruction.md", "pure virtual call with libc++",
+     "WhileBuilt.APureVirtualCallEndsTheProgramWithTheRuntimesMessage"},
+    {"docs/lessons/5-construction-and-destruction.md", "patch mama-constructor-calls-show",
+     "Experiments/Patches.ApplyAsTheirLessonShows/mama_constructor_calls_show"},
+    {"docs/lessons/5-construction-and-destruction.md", "command show by name",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_by_name "
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_by_name"},
+    {"docs/lessons/5-construction-and-destruction.md", "g++ show by name",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_by_name"},
+    {"docs/lessons/5-construction-and-destruction.md", "clang++ show by name",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_by_name"},
+    {"docs/lessons/5-construction-and-destruction.md", "revert mama-constructor-calls-show",
+     "Experiments/Patches.ApplyAsTheirLessonShows/mama_constructor_calls_show "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/mama_constructor_calls_show"},
+    {"docs/lessons/5-construction-and-destruction.md", "snippet slicing",
+     "SnippetFiles.AreWhatTheLessonsShow "
+     "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/slicing"},
+    {"docs/lessons/5-construction-and-destruction.md", "command slicing",
+     "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/slicing "
+     "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/slicing"},
+    {"docs/lessons/5-construction-and-destruction.md", "diagnostics slicing",
+     "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/slicing"},
+    {"docs/lessons/5-construction-and-destruction.md", "command objdump D0",
+     "MachineCode.TheDeletingDestructorGivesBackTheSizeOfItsClass"},
+    {"docs/lessons/5-construction-and-destruction.md", "objdump D0",
+     "MachineCode.TheDeletingDestructorGivesBackTheSizeOfItsClass "
+     "MachineCode/InstructionTables.HoldTheLinesOfTheMachineCodeAbove/deleting_destructor"},
+    {"docs/lessons/5-construction-and-destruction.md",
+     "exercise base-constructor-calls-do-something",
+     "WhileBuilt.ABaseIsABaseFromItsConstructorToItsDestructor "
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
+    {"docs/lessons/6-where-the-table-lives.md", "command tables in mama.cpp.o",
+     "Linker.NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined "
+     "ObjectFiles.OfTheKeyFunctionsHoldTheTables"},
+    {"docs/lessons/6-where-the-table-lives.md", "tables in mama.cpp.o",
+     "ObjectFiles.OfTheKeyFunctionsHoldTheTables"},
+    {"docs/lessons/6-where-the-table-lives.md", "apply child-show-undefined",
+     "Experiments/Patches.ApplyAsTheirLessonShows/child_show_undefined "
+     "Linker.NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined"},
+    {"docs/lessons/6-where-the-table-lives.md", "build child-show-undefined",
+     "Linker.NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined "
+     "Claims/Prose.StatesWhatItsBlocksShow/key_functions_line"},
+    {"docs/lessons/6-where-the-table-lives.md", "tables in mama.cpp.o without Child::show",
+     "Linker.NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined"},
+    {"docs/lessons/6-where-the-table-lives.md", "patch child-show-undefined",
+     "Experiments/Patches.ApplyAsTheirLessonShows/child_show_undefined"},
+    {"docs/lessons/6-where-the-table-lives.md", "revert child-show-undefined",
+     "Experiments/Patches.ApplyAsTheirLessonShows/child_show_undefined "
+     "Linker.NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined"},
+    {"docs/lessons/6-where-the-table-lives.md", "command exercise tables in lineage",
+     "ObjectFiles.OfTheProgramHoldNoTableOfMama"},
+    {"docs/lessons/6-where-the-table-lives.md", "exercise tables in lineage",
+     "ObjectFiles.OfTheProgramHoldNoTableOfMama"},
+    {"docs/lessons/6-where-the-table-lives.md", "command exercise unoptimised mama.cpp.o",
+     "ObjectFiles.WithoutOptimisationHoldATableOfMama"},
+    {"docs/lessons/6-where-the-table-lives.md", "exercise unoptimised mama.cpp.o",
+     "ObjectFiles.WithoutOptimisationHoldATableOfMama"},
+    {"docs/lessons/asides/address-sanitizer.md", "command address sanitizer",
+     "WithoutVirtual.DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines"},
+    {"docs/lessons/asides/address-sanitizer.md", "address sanitizer",
+     "WithoutVirtual.DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines "
+     "Claims/Prose.StatesWhatItsBlocksShow/bytes_given_back "
+     "Claims/Prose.StatesWhatItsBlocksShow/asan_sizes"},
+    {"docs/lessons/asides/buffering-under-gdb.md", "command gdb continue",
+     "Gdb.PassesTheProgramsLinesOnAtItsEndWhenOutputIsAPipe"},
+    {"docs/lessons/asides/buffering-under-gdb.md", "gdb continue",
+     "Gdb.PassesTheProgramsLinesOnAtItsEndWhenOutputIsAPipe"},
+    {"docs/lessons/asides/ctype-facet.md", "snippet end_line",
+     "SnippetFiles.AreWhatTheLessonsShow"},
+    {"docs/lessons/asides/ctype-facet.md", "command end_line",
+     "MachineCode.EndingALineTestsTheFacetsSlotBeforeItCallsThroughIt"},
+    {"docs/lessons/asides/ctype-facet.md", "assembly end_line",
+     "MachineCode.EndingALineTestsTheFacetsSlotBeforeItCallsThroughIt "
+     "Claims/Prose.StatesWhatItsBlocksShow/facets_slot"},
+    {"docs/lessons/asides/guessing-the-class.md", "command flto",
+     "MachineCode.LinkTimeOptimisationCallsEachShowDirectly"},
+    {"docs/lessons/asides/guessing-the-class.md", "flto",
+     "MachineCode.LinkTimeOptimisationCallsEachShowDirectly"},
+    {"docs/lessons/asides/guessing-the-class.md", "snippet likely_class",
+     "SnippetFiles.AreWhatTheLessonsShow"},
+    {"docs/lessons/asides/guessing-the-class.md", "command likely_class",
+     "MachineCode.GuessesTheOneClassWhoseShowItSees"},
+    {"docs/lessons/asides/guessing-the-class.md", "assembly likely_class",
+     "MachineCode.GuessesTheOneClassWhoseShowItSees"},
+    {"docs/lessons/asides/microsoft-abi.md", "command microsoft tables of lineage",
+     "MicrosoftAbi.LaysOutLineagesTablesAsTheAsideShows"},
+    {"docs/lessons/asides/microsoft-abi.md", "microsoft tables of lineage",
+     "MicrosoftAbi.LaysOutLineagesTablesAsTheAsideShows"},
+    {"docs/lessons/asides/microsoft-abi.md", "command libc++ headers",
+     "MicrosoftAbi.LaysOutTeardownsTablesWithOneDestructorSlot "
+     "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts "
+     "MicrosoftAbi.GivesTheSizesOfBaseAndDerivedOn32And64BitWindows"},
+    {"docs/lessons/asides/microsoft-abi.md", "command microsoft tables of teardown",
+     "MicrosoftAbi.LaysOutTeardownsTablesWithOneDestructorSlot"},
+    {"docs/lessons/asides/microsoft-abi.md", "microsoft tables of teardown",
+     "MicrosoftAbi.LaysOutTeardownsTablesWithOneDestructorSlot"},
+    {"docs/lessons/asides/microsoft-abi.md", "snippet destructor_calls",
+     "SnippetFiles.AreWhatTheLessonsShow"},
+    {"docs/lessons/asides/microsoft-abi.md", "command itanium destructor calls",
+     "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts"},
+    {"docs/lessons/asides/microsoft-abi.md", "itanium destructor calls",
+     "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts"},
+    {"docs/lessons/asides/microsoft-abi.md", "command microsoft destructor calls",
+     "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts"},
+    {"docs/lessons/asides/microsoft-abi.md", "microsoft destructor calls",
+     "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts"},
+    {"docs/lessons/asides/microsoft-abi.md", "command microsoft record layouts",
+     "MicrosoftAbi.GivesTheSizesOfBaseAndDerivedOn32And64BitWindows"},
+    {"docs/lessons/asides/microsoft-abi.md", "microsoft record layouts",
+     "MicrosoftAbi.GivesTheSizesOfBaseAndDerivedOn32And64BitWindows "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_sizes"},
+    {"docs/platforms.md", "msys2 build", "Platforms.BuildOnWindowsAsTheQuickStartBuildsOnLinux"},
+};
+
+}  // namespace lessons
+
+#endif  // DOCS_CHECKED_BLOCKS_H

@@ -1,0 +1,396 @@
+// Keeps the lessons' experiments true: each patch applies as its lesson shows, with git and with
+// patch, changes only the files that its lesson names, builds in a learner's own tree, and gives
+// the runs, reports and messages that the lesson shows.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base.h"
+#include "documents.h"
+#include "lessons.h"
+#include "tools.h"
+
+namespace {
+
+using lessons::Block;
+using lessons::blocksOfThisTest;
+using lessons::Experiment;
+using lessons::experimentOf;
+using lessons::LessonTest;
+using lessons::LessonTestWithParam;
+using lessons::shown;
+using lessons::shownBlock;
+using lessons::theOne;
+using lessons::variantOf;
+using testsupport::joined;
+using testsupport::Lines;
+using testsupport::Outcome;
+
+bool isApply(const Block& block) {
+  return lessons::isCommand(block) && block.lines.size() == 2 &&
+         block.lines[0].starts_with("git apply docs/") &&
+         block.lines[1] == "cmake --build build/default";
+}
+
+bool isRevert(const Block& block) {
+  return lessons::isCommand(block) && block.lines.size() == 2 &&
+         block.lines[0].starts_with("git apply -R docs/") &&
+         block.lines[1] == "cmake --build build/default";
+}
+
+bool isPatchRoad(const Block& block) {
+  return lessons::isCommand(block) && !block.lines.empty() &&
+         block.lines[0].starts_with("patch -p1 ");
+}
+
+// The files of a folder, by their paths relative to it, with what each holds.
+std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      files[entry.path().lexically_relative(folder).string()] =
+          testsupport::contentsOf(entry.path().string());
+    }
+  }
+  return files;
+}
+
+// Expects a tree's files to hold what `expected` says, and names each that does not.
+void expectFiles(std::map<std::string, std::string> files,
+                 const std::map<std::string, std::string>& expected, const std::string& after) {
+  for (const auto& [path, text] : expected) {
+    const auto found = files.find(path);
+    if (found == files.end()) {
+      ADD_FAILURE() << "after " << after << ", " << path << " is missing";
+      continue;
+    }
+    EXPECT_EQ(found->second, text) << "after " << after << ", " << path << " holds otherwise";
+    files.erase(found);
+  }
+  for (const auto& [path, text] : files) ADD_FAILURE() << after << " leaves " << path << " behind";
+}
+
+// The files that a patch changes, from its "diff --git a/FILE b/FILE" lines.
+std::set<std::string> filesChangedBy(const std::string& patch) {
+  static const std::regex kFile(R"(^diff --git a/(\S+) b/\S+$)");
+  std::set<std::string> files;
+  for (const std::string& line : testsupport::linesOf(patch)) {
+    std::smatch match;
+    if (std::regex_match(line, match, kFile)) files.insert(match[1]);
+  }
+  return files;
+}
+
+// The prose of a page from the heading above `block` down to it, where a lesson says what the
+// block's experiment edits.
+std::string sectionUpTo(const Block& block) {
+  const Lines lines = testsupport::linesOf(testsupport::contentsOf(block.document));
+  std::string section;
+  for (int at = block.line - 2; at >= 0 && !lines[at].starts_with("#"); --at) {
+    section.insert(0, lines[at] + "\n");
+  }
+  return section;
+}
+
+class Patches : public LessonTestWithParam<Experiment> {};
+
+// The one test that fails when a patch no longer applies, as the learner's git apply and patch
+// make it, when the lesson shows it otherwise than the file holds it, or when it changes another
+// file than the list and its lesson name.
+TEST_P(Patches, ApplyAsTheirLessonShows) {
+  const Experiment& experiment = GetParam();
+  const std::vector<const Block*> blocks = blocksOfThisTest();
+  const Block& patch = theOne(blocks, "the patch", lessons::isPatch);
+  const Block& apply = theOne(blocks, "how to apply it", isApply);
+  const Block& revert = theOne(blocks, "how to take it out", isRevert);
+  const Block& patchRoad = theOne(blocks, "how to apply it without git", isPatchRoad);
+  const std::string patchFile = lessons::patchFileOf(experiment);
+  EXPECT_EQ(joined(patch.lines), testsupport::contentsOf(patchFile))
+      << patch.where() << " shows " << patchFile << " otherwise than the file holds it";
+  EXPECT_EQ(apply.lines[0], "git apply docs/experiments/" + experiment.patch + ".patch");
+  EXPECT_EQ(revert.lines[0], "git apply -R docs/experiments/" + experiment.patch + ".patch");
+  const std::set<std::string> listed(experiment.files.begin(), experiment.files.end());
+  EXPECT_EQ(filesChangedBy(testsupport::contentsOf(patchFile)), listed)
+      << patchFile << " changes other files than docs/experiments/experiments.txt lists";
+  for (const std::string& file : experiment.files) {
+    EXPECT_NE(sectionUpTo(apply).find(file), std::string::npos)
+        << apply.where() << ": the lesson does not say, before it applies the experiment, that it "
+        << "edits " << file;
+  }
+
+  SKIP_WITHOUT((lessons::Prerequisite{std::string_view(PATCH_MISSING).empty() ? "patch" : "",
+                                      PATCH_MISSING}));
+  const std::string failed = EXPERIMENTS_DIR "/" + experiment.patch + ".failed";
+  ASSERT_FALSE(std::filesystem::exists(failed))
+      << "configure could not apply " << patchFile << " to a copy of the sources, and patch said:\n"
+      << testsupport::contentsOf(failed);
+  const std::map<std::string, std::string> patched = filesIn(lessons::patchedSourcesOf(experiment));
+  ASSERT_FALSE(patched.empty());
+  std::map<std::string, std::string> original;
+  for (const auto& [path, text] : patched) {
+    original[path] = testsupport::contentsOf(SOURCE_DIR "/" + path);
+  }
+
+  // Each road to apply and take out the patch, as the lesson shows it: git apply, and patch.
+  const Lines withPatch = testsupport::masked(
+      patchRoad.lines, std::regex("do-something-not-virtual"), experiment.patch);
+  ASSERT_EQ(withPatch.size(), 2U);
+  const std::vector<std::pair<std::string, std::string>> roads{{apply.lines[0], revert.lines[0]},
+                                                               {withPatch[0], withPatch[1]}};
+  int walked = 0;
+  for (const auto& [applying, reverting] : roads) {
+    const std::string tool = applying.substr(0, applying.find(' '));
+    // Each road needs its own tool, git or patch, whose Debian package has the same name.
+    if (testsupport::findTool(tool, tool).path.empty()) continue;
+    ++walked;
+    // A tree of its own, outside any git work tree, where git apply would skip the files.
+    std::string treeName = "experiment-";
+    treeName.append(experiment.patch).append("-").append(tool);
+    const std::filesystem::path tree = lessons::scratch(treeName);
+    std::filesystem::remove_all(tree);
+    for (const auto& [path, text] : original) {
+      std::filesystem::create_directories((tree / path).parent_path());
+      std::ofstream(tree / path) << text;
+    }
+    std::filesystem::create_directories(tree / "docs/experiments");
+    std::filesystem::copy_file(patchFile,
+                               tree / "docs/experiments" / (experiment.patch + ".patch"));
+    const Outcome applied = testsupport::runInShell(applying, tree.string());
+    EXPECT_EQ(applied.status, 0) << applying << "\n" << applied.out;
+    std::map<std::string, std::string> afterApplying = filesIn(tree);
+    afterApplying.erase("docs/experiments/" + experiment.patch + ".patch");
+    // What the tests build, from the copy that configure patched.
+    expectFiles(afterApplying, patched, applying);
+    const Outcome reverted = testsupport::runInShell(reverting, tree.string());
+    EXPECT_EQ(reverted.status, 0) << reverting << "\n" << reverted.out;
+    std::map<std::string, std::string> afterReverting = filesIn(tree);
+    afterReverting.erase("docs/experiments/" + experiment.patch + ".patch");
+    expectFiles(afterReverting, original, reverting);
+    std::filesystem::remove_all(tree);
+  }
+  SKIP_WITHOUT((lessons::Prerequisite{walked > 0 ? "git or patch" : "",
+                                      "neither git nor patch is on PATH (Debian: git, patch)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Experiments, Patches, testing::ValuesIn(lessons::experiments()),
+                         lessons::nameOf);
+
+// The experiments whose program builds once the patch is applied.
+std::vector<Experiment> linkingExperiments() {
+  std::vector<Experiment> linking = lessons::experiments();
+  std::erase_if(linking, [](const Experiment& experiment) { return !experiment.links; });
+  return linking;
+}
+
+// Expects each run that `block` shows of the experiment's program to be what `program` shows.
+void expectRunsOf(const Block& block, const Experiment& experiment, const std::string& program) {
+  const std::vector<testsupport::ShownRun> runs = testsupport::runsIn(block);
+  ASSERT_FALSE(runs.empty()) << block.where();
+  for (const testsupport::ShownRun& run : runs) {
+    EXPECT_EQ(run.command, lessons::shownPathOf(experiment.program)) << block.where();
+    testsupport::expectTranscriptMatches(run.shown, program, lessons::promptOf(experiment.program),
+                                         block.document + ":" + std::to_string(run.line));
+  }
+}
+
+class Road : public LessonTestWithParam<Experiment> {};
+
+// A learner's road through the experiment, in a copy of the tree with its default build: the
+// lesson's commands apply the patch and build, the program then runs as the lesson shows, and the
+// lesson's commands take the patch out and build the programs again.
+TEST_P(Road, BuildsRunsAndTakesBackAsTheLessonShows) {
+  SKIP_WITHOUT(lessons::learnersTools());
+  const Experiment& experiment = GetParam();
+  std::vector<const Block*> blocks = blocksOfThisTest();
+  const Block& apply = theOne(blocks, "how to apply it", isApply);
+  const Block& revert = theOne(blocks, "how to take it out", isRevert);
+  const lessons::LearnersTree tree(experiment.patch);
+  ASSERT_EQ(tree.built().status, 0) << tree.built().out;
+  const Outcome applied = tree.run(joined(apply.lines));
+  ASSERT_EQ(applied.status, 0) << apply.where() << "\n" << applied.out;
+  const std::string program =
+      tree.path() + "/build/default/" + experiment.program + "/" + experiment.program;
+  int runs = 0;
+  for (const Block* block : blocks) {
+    if (block == &apply || block == &revert) continue;
+    ASSERT_TRUE(lessons::isTranscript(*block))
+        << block->where() << " is given to this test, which reads only runs of the program";
+    ++runs;
+    expectRunsOf(*block, experiment, program);
+  }
+  const Outcome reverted = tree.run(joined(revert.lines));
+  EXPECT_EQ(reverted.status, 0) << revert.where() << "\n" << reverted.out;
+  for (const std::string& file : experiment.files) {
+    EXPECT_EQ(testsupport::contentsOf(tree.path() + "/" + file),
+              testsupport::contentsOf(SOURCE_DIR "/" + file))
+        << file;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Experiments, Road, testing::ValuesIn(linkingExperiments()),
+                         lessons::nameOf);
+
+class Linker : public LessonTest {};
+
+// The road through the experiment whose program does not link: the build stops with the
+// linker's words, the object file that should hold the table only uses it, and taking the patch
+// out makes the program link again.
+TEST_F(Linker, NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined) {
+  SKIP_WITHOUT(lessons::learnersTools());
+  const Experiment& experiment = experimentOf("child-show-undefined");
+  ASSERT_FALSE(experiment.links);
+  const lessons::LearnersTree tree(experiment.patch);
+  ASSERT_EQ(tree.built().status, 0) << tree.built().out;
+  const Block& apply = shownBlock("apply child-show-undefined");
+  const Outcome applied = tree.run(joined(apply.lines));
+  EXPECT_NE(applied.status, 0) << applied.out;
+  // The path of the learner's tree is shown as "...".
+  lessons::expectExcerptShows(
+      "build child-show-undefined",
+      testsupport::masked(testsupport::linesOf(applied.out), std::regex(tree.path()), "..."));
+  const Outcome listed = tree.run(joined(shown("command tables in mama.cpp.o")));
+  lessons::expectShows("tables in mama.cpp.o without Child::show", listed.out);
+  const Outcome reverted = tree.run(joined(shown("revert child-show-undefined")));
+  EXPECT_EQ(reverted.status, 0) << reverted.out;
+}
+
+TEST(Experiments, EachPatchOfTheFolderIsListedAndEachListedOneIsAPatch) {
+  std::set<std::string> patches;
+  for (const auto& entry : std::filesystem::directory_iterator(SOURCE_DIR "/docs/experiments")) {
+    const std::string name = entry.path().filename().string();
+    if (name == "CMakeLists.txt" || name == "experiments.txt") continue;
+    EXPECT_EQ(entry.path().extension(), ".patch") << entry.path();
+    patches.insert(entry.path().stem().string());
+  }
+  std::set<std::string> listed;
+  for (const Experiment& experiment : lessons::experiments()) {
+    EXPECT_TRUE(listed.insert(experiment.patch).second) << experiment.patch << " is listed twice";
+    EXPECT_TRUE(experiment.program == "teardown" || experiment.program == "lineage")
+        << experiment.patch;
+    EXPECT_FALSE(experiment.files.empty()) << experiment.patch;
+  }
+  EXPECT_EQ(patches, listed);
+}
+
+// The experiment's runs that its lesson shows, replayed on its variant.
+void expectRunsOfVariant(std::string_view key, const Experiment& experiment) {
+  expectRunsOf(shownBlock(key), experiment, variantOf(experiment).path);
+}
+
+class WithoutVirtual : public LessonTest {};
+
+TEST_F(WithoutVirtual, DoSomethingRunsBasesVersionOnADerived) {
+  const Experiment& experiment = experimentOf("do-something-not-virtual");
+  SKIP_WITHOUT(variantOf(experiment));
+  expectRunsOfVariant("run do-something-not-virtual", experiment);
+}
+
+TEST_F(WithoutVirtual, WritesNoLineOfDerivedsDestructor) {
+  const Experiment& experiment = experimentOf("base-destructor-not-virtual");
+  SKIP_WITHOUT(variantOf(experiment));
+  SKIP_WITHOUT(lessons::unsanitized());
+  expectRunsOfVariant("run base-destructor-not-virtual", experiment);
+}
+
+TEST_F(WithoutVirtual, LosesTheBufferUnderMemcheck) {
+  SKIP_WITHOUT(testsupport::kValgrind);
+  const Experiment& experiment = experimentOf("base-destructor-not-virtual");
+  SKIP_WITHOUT(variantOf(experiment));
+  const Outcome outcome = lessons::runWithVariant(shownBlock("command memcheck"), experiment);
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  lessons::expectExcerptShows("memcheck", testsupport::asShown(outcome.out));
+  const Lines& report = shown("memcheck");
+  const std::string lost =
+      "   definitely lost: " + std::to_string(Derived::kBufferBytes) + " bytes in 1 blocks";
+  EXPECT_NE(std::find(report.begin(), report.end(), lost), report.end()) << lost;
+}
+
+TEST_F(WithoutVirtual, LosesNothingForABase) {
+  SKIP_WITHOUT(testsupport::kValgrind);
+  const Experiment& experiment = experimentOf("base-destructor-not-virtual");
+  SKIP_WITHOUT(variantOf(experiment));
+  const Outcome outcome =
+      lessons::runWithVariant(shownBlock("command exercise memcheck"), experiment);
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  lessons::expectExcerptShows("exercise memcheck", testsupport::asShown(outcome.out));
+}
+
+// The sanitized variant, which the tests build beside the others.
+TEST_F(WithoutVirtual, DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines) {
+  const Experiment& experiment = experimentOf("base-destructor-not-virtual");
+  SKIP_WITHOUT(variantOf(experiment));
+  SKIP_WITHOUT(
+      (lessons::Prerequisite{std::string_view(ASAN_MISSING).empty() ? "asan" : "", ASAN_MISSING}));
+  const Outcome outcome = testsupport::runAsShown(joined(shown("command address sanitizer")));
+  EXPECT_NE(outcome.status, 0) << outcome.out;
+  lessons::expectExcerptShows("address sanitizer", testsupport::asShown(outcome.out));
+}
+
+class WhileBuilt : public LessonTest {};
+
+TEST_F(WhileBuilt, AVirtualCallInBasesConstructorReachesBasesVersion) {
+  const Experiment& experiment = experimentOf("base-constructor-calls-do-something");
+  SKIP_WITHOUT(variantOf(experiment));
+  expectRunsOfVariant("run base-constructor-calls-do-something", experiment);
+}
+
+TEST_F(WhileBuilt, ABaseIsABaseFromItsConstructorToItsDestructor) {
+  const Experiment& experiment = experimentOf("base-constructor-calls-do-something");
+  SKIP_WITHOUT(variantOf(experiment));
+  expectRunsOfVariant("exercise base-constructor-calls-do-something", experiment);
+}
+
+// The command of the lesson, run as shown with the variant, in a shell that keeps no core file, so
+// that it says "Aborted" as the lesson shows.
+TEST_F(WhileBuilt, APureVirtualCallEndsTheProgramWithTheRuntimesMessage) {
+  const Experiment& experiment = experimentOf("mama-constructor-calls-show");
+  SKIP_WITHOUT(variantOf(experiment));
+  const Block& command = shownBlock("command pure virtual call");
+  const Outcome outcome = testsupport::runInShell(
+      "ulimit -c 0 && " +
+          lessons::replaced(joined(command.lines), {{lessons::shownPathOf(experiment.program),
+                                                     variantOf(experiment).path}}),
+      SOURCE_DIR);
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  const Lines& withLibstdcxx = shown("pure virtual call");
+  const Lines& withLibcxx = shown("pure virtual call with libc++");
+#ifdef _LIBCPP_VERSION
+  EXPECT_EQ(outcome.out, joined(withLibcxx));
+#else
+  EXPECT_EQ(outcome.out, joined(withLibstdcxx));
+#endif
+  // Both runtimes abort after the prompt, so the shell says the same of both.
+  const Lines ending{"Aborted", std::to_string(128 + 6)};
+  for (const Lines* run : {&withLibstdcxx, &withLibcxx}) {
+    ASSERT_GE(run->size(), 3U);
+    EXPECT_TRUE(run->front().starts_with(lessons::promptOf(experiment.program))) << run->front();
+    EXPECT_EQ(Lines(run->end() - 2, run->end()), ending);
+  }
+}
+
+class Release : public LessonTest {};
+
+TEST_F(Release, RunsTheDestructorsOfTheObjectsOwnClass) {
+  const Experiment& experiment = experimentOf("announcing-destructors");
+  SKIP_WITHOUT(variantOf(experiment));
+  expectRunsOfVariant("run announcing-destructors", experiment);
+}
+
+class OnceVirtual : public LessonTest {};
+
+TEST_F(OnceVirtual, ChildsShowOverridesWithoutSayingSo) {
+  const Experiment& experiment = experimentOf("child-show-without-override");
+  SKIP_WITHOUT(variantOf(experiment));
+  expectRunsOfVariant("run child-show-without-override", experiment);
+}
+
+}  // namespace

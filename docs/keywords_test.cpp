@@ -1,0 +1,238 @@
+// Keeps what the lessons show of the compilers' words true: each snippet gets exactly the errors
+// and warnings shown, and none once corrected, and each compiler message is what g++ and clang++
+// write.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "documents.h"
+#include "lessons.h"
+#include "tools.h"
+
+namespace {
+
+using lessons::Block;
+using lessons::blocksOfThisTest;
+using lessons::LessonTestWithParam;
+using lessons::theOne;
+using testsupport::joined;
+using testsupport::Lines;
+using testsupport::linesOf;
+using testsupport::Outcome;
+
+constexpr std::string_view kCompilers[] = {"g++", "clang++"};
+
+// The compiler named `name`, as the lessons' commands find it.
+testsupport::Prerequisite compilerTool(std::string_view name) {
+  return testsupport::findTool(std::string(name), name == "g++" ? "g++" : "clang");
+}
+
+bool isSnippet(const Block& block) { return block.info == "cpp"; }
+bool isOutput(const Block& block) { return block.info == "text"; }
+
+// The errors and warnings that a compiler wrote about a snippet's own file, without their place.
+Lines diagnosticsOf(const std::string& said) {
+  static const std::regex kLocated(R"(^[^ :]+\.cpp:\d+:\d+: ((fatal error|error|warning): .*)$)");
+  Lines found;
+  for (const std::string& line : linesOf(said)) {
+    std::smatch match;
+    if (std::regex_match(line, match, kLocated)) found.push_back(match[1]);
+  }
+  return found;
+}
+
+// The lines of a diagnostics block that it gives for `compiler`: each line of the block names its
+// compiler, then says what that compiler writes.
+Lines shownFor(const Lines& shown, std::string_view compiler) {
+  Lines lines;
+  for (const std::string& line : shown) {
+    const std::size_t nameEnd = line.find(' ');
+    const std::string name = line.substr(0, nameEnd);
+    if (std::find(std::begin(kCompilers), std::end(kCompilers), name) == std::end(kCompilers)) {
+      ADD_FAILURE() << "a line of diagnostics names no compiler of the lessons: " << line;
+    } else if (name == compiler) {
+      lines.push_back(line.substr(line.find_first_not_of(' ', nameEnd)));
+    }
+  }
+  return lines;
+}
+
+// g++, or else clang++, for the tests that compile with each of the two that PATH holds.
+testsupport::Prerequisite eitherCompiler() {
+  testsupport::Prerequisite gpp = compilerTool("g++");
+  return gpp.path.empty() ? compilerTool("clang++") : gpp;
+}
+
+// A snippet of the lessons, which its mistake stops from compiling cleanly.
+struct Snippet {
+  const char* name;  // the name of its test, which the table of checked blocks gives its blocks
+  bool compiles;     // whether it compiles all the same, with the warnings shown
+  const char* mistake;
+  const char* correction;  // what makes it compile without a warning, in place of the mistake
+
+  friend void PrintTo(const Snippet& snippet, std::ostream* os) { *os << snippet.name; }
+};
+
+class Snippets : public LessonTestWithParam<Snippet> {};
+
+// The snippet's command, with `compiler` in place of the g++ that it runs.
+std::string commandFor(const Block& command, std::string_view compiler) {
+  return lessons::replaced(joined(command.lines), {{"g++ ", std::string(compiler) + " "}});
+}
+
+TEST_P(Snippets, GetExactlyTheErrorsAndWarningsShown) {
+  SKIP_WITHOUT(eitherCompiler());
+  const std::vector<const Block*> blocks = blocksOfThisTest();
+  const Block& command = theOne(blocks, "a command", lessons::isCommand);
+  const Block& diagnostics = theOne(blocks, "diagnostics", isOutput);
+  for (const std::string_view compiler : kCompilers) {
+    if (compilerTool(compiler).path.empty()) continue;
+    const Outcome outcome = testsupport::runAsShown(commandFor(command, compiler));
+    EXPECT_EQ(outcome.status == 0, GetParam().compiles) << compiler << "\n" << outcome.out;
+    EXPECT_EQ(diagnosticsOf(outcome.out), shownFor(diagnostics.lines, compiler)) << compiler << "\n"
+                                                                                 << outcome.out;
+  }
+}
+
+TEST_P(Snippets, CompileWithoutAWarningOnceCorrected) {
+  SKIP_WITHOUT(eitherCompiler());
+  const std::vector<const Block*> blocks = blocksOfThisTest();
+  const Block& command = theOne(blocks, "a command", lessons::isCommand);
+  std::string source = joined(theOne(blocks, "a snippet", isSnippet).lines);
+  const std::string_view mistake = GetParam().mistake;
+  const std::size_t at = source.find(mistake);
+  ASSERT_NE(at, std::string::npos) << "the snippet shows no " << mistake;
+  ASSERT_EQ(at, source.rfind(mistake)) << "the snippet shows " << mistake << " twice";
+  source.replace(at, mistake.size(), GetParam().correction);
+  const std::string corrected = lessons::scratch(std::string(GetParam().name) + ".cpp");
+  std::ofstream(corrected) << source;
+  static const std::regex kSnippetFile(R"(docs/lessons/snippets/\w+\.cpp)");
+  for (const std::string_view compiler : kCompilers) {
+    if (compilerTool(compiler).path.empty()) continue;
+    const Outcome outcome = testsupport::runAsShown(
+        std::regex_replace(commandFor(command, compiler), kSnippetFile, corrected));
+    EXPECT_EQ(outcome.status, 0) << compiler << "\n" << outcome.out;
+    EXPECT_EQ(outcome.out, "") << compiler;
+  }
+  std::filesystem::remove(corrected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keywords, Snippets,
+    testing::Values(Snippet{"new_mama", false, "new Mama", "new Child"},
+                    Snippet{"delete_through_mama", false,
+                            "void release(Mama* mama) { delete mama; }",
+                            "void release(GrandChild* grandChild) { delete grandChild; }"},
+                    Snippet{"override_mismatch", false, "show() const override", "show() override"},
+                    Snippet{"derive_from_grandchild", false, "public GrandChild", "public Child"},
+                    Snippet{"slicing", false, "Base copy = derived;", "Base& copy = derived;"},
+                    Snippet{"delete_through_child", true, "Child* child", "GrandChild* child"}),
+    testing::PrintToStringParamName());
+
+class SnippetFiles : public lessons::LessonTest {};
+
+// Each snippet that a lesson shows is a file of docs/lessons/snippets/ byte for byte, which the
+// lesson's command compiles, and each file there is shown once, or linked where it is too long to
+// show.
+TEST_F(SnippetFiles, AreWhatTheLessonsShow) {
+  std::map<std::string, int> shownTimes;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(SOURCE_DIR "/docs/lessons/snippets")) {
+    shownTimes[entry.path().filename().string()] = 0;
+  }
+  ASSERT_FALSE(shownTimes.empty());
+  for (const Block* block : blocksOfThisTest()) {
+    ASSERT_TRUE(isSnippet(*block)) << block->where();
+    const std::string text = joined(block->lines);
+    int files = 0;
+    for (auto& [file, times] : shownTimes) {
+      if (testsupport::contentsOf(SOURCE_DIR "/docs/lessons/snippets/" + file) != text) continue;
+      ++files;
+      ++times;
+    }
+    EXPECT_EQ(files, 1) << block->where() << " shows no file of docs/lessons/snippets/, or two";
+  }
+  std::string lessons;
+  for (const std::string& page : testsupport::pagesOf(SOURCE_DIR "/docs/lessons")) {
+    lessons += testsupport::contentsOf(page);
+  }
+  for (const auto& [file, times] : shownTimes) {
+    EXPECT_TRUE(times == 1 ||
+                (times == 0 && lessons.find("](snippets/" + file + ")") != std::string::npos))
+        << "docs/lessons/snippets/" << file << " is shown " << times
+        << " times, and a file that no lesson shows must be linked";
+  }
+}
+
+// A compiler's whole output for one of the lessons' commands, which the lessons show for g++ and
+// for clang++, each in a block of its own.
+struct CompilerOutput {
+  const char* name;   // the name of its test, which the table of checked blocks gives its blocks
+  const char* patch;  // the experiment whose sources the command compiles, or "" for the tree's
+  bool compiles;
+
+  friend void PrintTo(const CompilerOutput& output, std::ostream* os) { *os << output.name; }
+};
+
+class CompilerOutputs : public LessonTestWithParam<std::tuple<CompilerOutput, std::string_view>> {};
+
+TEST_P(CompilerOutputs, AreWhatTheLessonShows) {
+  const auto& [output, compiler] = GetParam();
+  SKIP_WITHOUT(compilerTool(compiler));
+  const std::vector<const Block*> blocks = blocksOfThisTest();
+  const Block& command = theOne(blocks, "a command", lessons::isCommand);
+  const Block& said = theOne(blocks, "what the compiler says", isOutput);
+  std::string folder = SOURCE_DIR;
+  if (!std::string_view(output.patch).empty()) {
+    const lessons::Experiment& experiment = lessons::experimentOf(output.patch);
+    SKIP_WITHOUT(lessons::variantOf(experiment));
+    folder = lessons::patchedSourcesOf(experiment);
+  }
+  const Outcome outcome = testsupport::runInShell(commandFor(command, compiler), folder);
+  EXPECT_EQ(outcome.status == 0, output.compiles) << outcome.out;
+  lessons::expectShows(said, outcome.out);
+}
+
+const CompilerOutput kCompilerOutputs[] = {
+    {"doSomething_with_only_virtual_out", "", false},
+    {"Base_with_only_virtual_out", "", false},
+    {"Base_without_virtual", "base-destructor-not-virtual", true},
+    {"show_by_name", "mama-constructor-calls-show", true},
+    {"show_without_override", "child-show-without-override", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Experiments, CompilerOutputs,
+    testing::Combine(testing::ValuesIn(kCompilerOutputs), testing::ValuesIn(kCompilers)),
+    [](const testing::TestParamInfo<std::tuple<CompilerOutput, std::string_view>>& named) {
+      std::string name =
+          std::string(std::get<1>(named.param)) + "_" + std::get<0>(named.param).name;
+      std::replace(name.begin(), name.end(), '+', 'p');
+      return name;
+    });
+
+class Exercises : public lessons::LessonTest {};
+
+// Without override, the mistake of override_mismatch.cpp is legal: clang++ warns of it, g++ not.
+TEST_F(Exercises, OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride) {
+  const Block& command = lessons::shownBlock("command exercise override");
+  const std::string& answer = joined(lessons::shown("exercise override"));
+  for (const std::string_view compiler : kCompilers) {
+    SKIP_WITHOUT(compilerTool(compiler));
+    const Outcome outcome = testsupport::runAsShown(
+        lessons::replaced(joined(command.lines), {{"clang++ ", std::string(compiler) + " "}}));
+    EXPECT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_EQ(outcome.out, compiler == "clang++" ? answer : "") << compiler;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,362 @@
+#include "lessons.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "checked_blocks.h"
+
+namespace lessons {
+namespace {
+
+// The running test's full name, as the table names its readers.
+std::string runningTest() {
+  const testing::TestInfo* const test = testing::UnitTest::GetInstance()->current_test_info();
+  if (test == nullptr) return "";
+  return std::string(test->test_suite_name()) + "." + test->name();
+}
+
+// Whether `readers`, names apart by blanks, names `test`.
+bool names(std::string_view readers, std::string_view test) {
+  std::istringstream words{std::string(readers)};
+  for (std::string word; words >> word;) {
+    if (word == test) return true;
+  }
+  return false;
+}
+
+// The marked blocks of each page that the table names, read once.
+const testsupport::MarkedBlocks& markedBlocksOf(std::string_view page) {
+  static std::map<std::string, std::unique_ptr<testsupport::MarkedBlocks>, std::less<>> pages;
+  auto found = pages.find(page);
+  if (found == pages.end()) {
+    found =
+        pages.emplace(std::string(page), std::make_unique<testsupport::MarkedBlocks>(pathOf(page)))
+            .first;
+  }
+  return *found->second;
+}
+
+// The keys that the running test has read.
+std::set<std::string>& readByThisTest() {
+  static std::set<std::string> read;
+  return read;
+}
+
+const CheckedBlock& rowOf(std::string_view key) {
+  for (const CheckedBlock& row : kCheckedBlocks) {
+    if (row.key == key) return row;
+  }
+  throw std::runtime_error("the table of checked blocks has no block " + std::string(key));
+}
+
+}  // namespace
+
+void LessonTest::SetUp() { readByThisTest().clear(); }
+
+void LessonTest::TearDown() {
+  if (IsSkipped() || HasFailure()) return;
+  const std::string test = runningTest();
+  for (const CheckedBlock& row : kCheckedBlocks) {
+    if (names(row.readers, test) && !readByThisTest().contains(std::string(row.key))) {
+      ADD_FAILURE() << "the table of checked blocks says that " << test << " reads the block "
+                    << row.key << " of " << row.page << ", which it did not read";
+    }
+  }
+}
+
+const Block& shownBlock(std::string_view key) {
+  const CheckedBlock& row = rowOf(key);
+  const std::string test = runningTest();
+  if (!names(row.readers, test)) {
+    ADD_FAILURE() << test << " reads the block " << key
+                  << ", which the table of checked blocks does not give it";
+  }
+  readByThisTest().emplace(key);
+  return markedBlocksOf(row.page).block(std::string(key));
+}
+
+const Lines& shown(std::string_view key) { return shownBlock(key).lines; }
+
+void expectShows(const Block& block, const std::string& printed) {
+  const Lines lines = testsupport::linesOf(printed);
+  const auto differ =
+      std::mismatch(block.lines.begin(), block.lines.end(), lines.begin(), lines.end());
+  const bool endsAsShown = printed == testsupport::joined(lines);
+  if (differ.first == block.lines.end() && differ.second == lines.end()) {
+    if (!endsAsShown) {
+      ADD_FAILURE() << block.where() << ": the block marked " << block.key
+                    << " ends its last line otherwise than the command did:\n"
+                    << printed;
+    }
+    return;
+  }
+  ADD_FAILURE() << block.where() << ": the block marked " << block.key << " is stale; its line "
+                << differ.first - block.lines.begin() + 1 << " shows\n  "
+                << (differ.first == block.lines.end() ? "nothing more" : *differ.first)
+                << "\nwhere the command printed\n  "
+                << (differ.second == lines.end() ? "nothing more" : *differ.second)
+                << "\nAll that it printed:\n"
+                << printed;
+}
+
+void expectShows(std::string_view key, const std::string& printed) {
+  expectShows(shownBlock(key), printed);
+}
+
+void expectShows(std::string_view key, const Lines& printed) {
+  expectShows(shownBlock(key), testsupport::joined(printed));
+}
+
+void expectExcerptShows(std::string_view key, const Lines& report) {
+  const Block& block = shownBlock(key);
+  SCOPED_TRACE(block.where() + ": the block marked " + block.key);
+  testsupport::expectExcerpt(block.lines, report);
+}
+
+std::vector<const Block*> blocksOfThisTest() {
+  const std::string test = runningTest();
+  std::vector<const Block*> blocks;
+  for (const CheckedBlock& row : kCheckedBlocks) {
+    if (names(row.readers, test)) blocks.push_back(&shownBlock(row.key));
+  }
+  return blocks;
+}
+
+const Block& theOne(const std::vector<const Block*>& blocks, std::string_view what,
+                    bool (*is)(const Block&)) {
+  const Block* found = nullptr;
+  for (const Block* block : blocks) {
+    if (!is(*block)) continue;
+    if (found != nullptr) {
+      throw std::runtime_error("the table gives this test two blocks that show " +
+                               std::string(what) + ": " + found->key + " and " + block->key);
+    }
+    found = block;
+  }
+  if (found == nullptr) {
+    throw std::runtime_error("the table gives this test no block that shows " + std::string(what));
+  }
+  return *found;
+}
+
+bool isCommand(const Block& block) { return block.info == "sh"; }
+
+bool isTranscript(const Block& block) {
+  return block.info == "text" && !block.lines.empty() && block.lines.front().starts_with("$ ");
+}
+
+bool isPatch(const Block& block) { return block.info == "diff"; }
+
+std::string pathOf(std::string_view page) { return SOURCE_DIR "/" + std::string(page); }
+
+std::string proseOf(std::string_view page) {
+  std::string prose;
+  bool inBlock = false;
+  for (const std::string& line : testsupport::linesOf(testsupport::contentsOf(pathOf(page)))) {
+    if (line.starts_with("```")) {
+      inBlock = !inBlock;
+      continue;
+    }
+    if (!inBlock) prose.append(line).append(" ");
+  }
+  static const std::regex kBlanks(R"(\s+)");
+  return std::regex_replace(prose, kBlanks, " ");
+}
+
+std::smatch claimIn(std::string_view page, const std::string& pattern) {
+  // Kept for the matches, which point into it.
+  static std::map<std::string, std::string, std::less<>> proses;
+  auto found = proses.find(page);
+  if (found == proses.end()) found = proses.emplace(std::string(page), proseOf(page)).first;
+  const std::string& prose = found->second;
+  const std::regex claim(pattern);
+  std::smatch match;
+  std::smatch second;
+  if (!std::regex_search(prose, match, claim)) {
+    ADD_FAILURE() << page << " no longer says: " << pattern;
+  } else if (std::regex_search(match[0].second, prose.end(), second, claim)) {
+    ADD_FAILURE() << page << " says twice: " << pattern;
+  }
+  return match;
+}
+
+std::string scratch(const std::string& name) {
+  return testing::TempDir() + std::to_string(getpid()) + "_" + name;
+}
+
+namespace {
+
+// The experiment that a line of the list gives.
+Experiment experimentFrom(const std::string& line) {
+  std::istringstream fields(line);
+  Experiment experiment;
+  std::string outcome;
+  fields >> experiment.patch >> experiment.program >> outcome;
+  if (outcome != "runs" && outcome != "fails-to-link") {
+    throw std::runtime_error("docs/experiments/experiments.txt: " + experiment.patch +
+                             " neither runs nor fails-to-link");
+  }
+  experiment.links = outcome == "runs";
+  for (std::string field; fields >> field;) {
+    (field.starts_with("-") ? experiment.options : experiment.files).push_back(field);
+  }
+  return experiment;
+}
+
+}  // namespace
+
+const std::vector<Experiment>& experiments() {
+  static const std::vector<Experiment> listed = [] {
+    std::vector<Experiment> found;
+    const std::string list = SOURCE_DIR "/docs/experiments/experiments.txt";
+    for (const std::string& line : testsupport::linesOf(testsupport::contentsOf(list))) {
+      if (!line.empty() && !line.starts_with("#")) found.push_back(experimentFrom(line));
+    }
+    return found;
+  }();
+  return listed;
+}
+
+const Experiment& experimentOf(std::string_view patch) {
+  for (const Experiment& experiment : experiments()) {
+    if (experiment.patch == patch) return experiment;
+  }
+  throw std::runtime_error("docs/experiments/experiments.txt lists no " + std::string(patch));
+}
+
+std::string nameOf(const testing::TestParamInfo<Experiment>& experiment) {
+  std::string name = experiment.param.patch;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+std::string patchFileOf(const Experiment& experiment) {
+  return SOURCE_DIR "/docs/experiments/" + experiment.patch + ".patch";
+}
+
+std::string patchedSourcesOf(const Experiment& experiment) {
+  return EXPERIMENTS_DIR "/" + experiment.patch + "/sources";
+}
+
+Prerequisite variantOf(const Experiment& experiment) {
+  if (!std::string_view(PATCH_MISSING).empty()) return {"", PATCH_MISSING};
+  if (std::filesystem::exists(EXPERIMENTS_DIR "/" + experiment.patch + ".failed")) {
+    return {"", "docs/experiments/" + experiment.patch +
+                    ".patch does not apply, as the test of the patch, Experiments/Patches.*, says"};
+  }
+  if (!experiment.links) return {"", experiment.patch + " makes a program that does not link"};
+  return {EXPERIMENTS_DIR "/" + experiment.patch + "/" + experiment.program, ""};
+}
+
+std::string shownPathOf(std::string_view program) {
+  return "./build/default/" + std::string(program) + "/" + std::string(program);
+}
+
+std::string_view promptOf(std::string_view program) {
+  if (program == "teardown") return "Give 1 for derived; else Base: ";
+  if (program == "lineage") return "Give 1 (child1), 2(child2), -1(to exit): ";
+  throw std::runtime_error("no program " + std::string(program));
+}
+
+std::string_view compilerName() {
+  const std::string_view id = COMPILER_ID;
+  if (id == "GNU") return "g++";
+  if (id == "Clang") return "clang++";
+  return "";
+}
+
+const Prerequisite& shownCompiler() {
+  static const Prerequisite compiler{
+      compilerName().empty() ? "" : COMPILER,
+      "the lessons show what g++ and clang++ say, and this build's compiler is " COMPILER_ID};
+  return compiler;
+}
+
+const Prerequisite& gppBuild() {
+  static const Prerequisite gpp{
+      compilerName() == "g++" ? COMPILER : "",
+      "the lessons show what g++ makes, and this build's compiler is " COMPILER_ID};
+  return gpp;
+}
+
+const Prerequisite& likeDefault() {
+  static const Prerequisite build{std::string_view(UNLIKE_DEFAULT).empty() ? BUILD_DIR : "",
+                                  UNLIKE_DEFAULT};
+  return build;
+}
+
+const Prerequisite& unsanitized() {
+#ifdef SANITIZED_BUILD
+  static const Prerequisite build{
+      "", "a sanitized build stops at the undefined behaviour that the experiment shows"};
+#else
+  static const Prerequisite build{BUILD_DIR, ""};
+#endif
+  return build;
+}
+
+std::string replaced(std::string command,
+                     const std::vector<std::pair<std::string, std::string>>& replacements) {
+  for (const auto& [from, to] : replacements) {
+    const std::size_t at = command.find(from);
+    if (at == std::string::npos) throw std::runtime_error("the command shows no " + from);
+    command.replace(at, from.size(), to);
+  }
+  return command;
+}
+
+std::string outputOf(const Block& command,
+                     const std::vector<std::pair<std::string, std::string>>& replacements) {
+  const std::string commands = replaced(testsupport::joined(command.lines), replacements);
+  const Outcome outcome = testsupport::runAsShown(commands);
+  EXPECT_EQ(outcome.status, 0) << command.where() << ":\n" << commands << outcome.out;
+  return outcome.out;
+}
+
+Outcome runWithVariant(const Block& command, const Experiment& experiment) {
+  const Prerequisite variant = variantOf(experiment);
+  const std::string commands = replaced(testsupport::joined(command.lines),
+                                        {{shownPathOf(experiment.program), variant.path}});
+  return testsupport::runInShell(commands, SOURCE_DIR);
+}
+
+const Prerequisite& learnersTools() {
+  static const Prerequisite tools = [] {
+    for (const auto& [tool, package] :
+         {std::pair{"cmake", "cmake"}, {"ninja", "ninja-build"}, {"git", "git"}}) {
+      Prerequisite found = testsupport::findTool(tool, package);
+      if (found.path.empty()) return found;
+    }
+    return Prerequisite{SOURCE_DIR, ""};
+  }();
+  return tools;
+}
+
+LearnersTree::LearnersTree(const std::string& name) : path_(scratch(name)) {
+  namespace fs = std::filesystem;
+  fs::remove_all(path_);
+  // The parts of the tree that the default build and the experiments read.
+  for (const char* part : {"CMakeLists.txt", "CMakePresets.json", "cmake", "teardown", "lineage",
+                           "docs/experiments"}) {
+    const fs::path to = fs::path(path_) / part;
+    fs::create_directories(to.parent_path());
+    fs::copy(SOURCE_DIR "/" + std::string(part), to, fs::copy_options::recursive);
+  }
+  built_ = run("cmake --workflow --preset default");
+}
+
+LearnersTree::~LearnersTree() { std::filesystem::remove_all(path_); }
+
+Outcome LearnersTree::run(const std::string& commands) const {
+  return testsupport::runInShell(commands, path_);
+}
+
+}  // namespace lessons

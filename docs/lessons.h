@@ -1,0 +1,175 @@
+#ifndef DOCS_LESSONS_H
+#define DOCS_LESSONS_H
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "documents.h"
+#include "process.h"
+#include "tools.h"
+
+// What the tests of the lessons share: the blocks that the table of checked blocks gives each
+// test, the experiments' list, and the tools and builds that the lessons' commands need.
+namespace lessons {
+
+using testsupport::Block;
+using testsupport::Lines;
+using testsupport::Outcome;
+using testsupport::Prerequisite;
+
+// A test of the lessons. It reads the blocks of the lessons only as the table of checked blocks
+// gives them to it, and fails when it ends, neither failed nor skipped, without having read each.
+class LessonTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+// A test of the lessons with a parameter.
+template <class Param>
+class LessonTestWithParam : public LessonTest, public testing::WithParamInterface<Param> {};
+
+// The block marked `key`, which the table must give the running test; noted as read.
+const Block& shownBlock(std::string_view key);
+
+// The lines of the block marked `key`, as shownBlock gives it.
+const Lines& shown(std::string_view key);
+
+// Expects `printed`, what a command printed, to be the lines of the block marked `key`; a
+// failure names the block and the first line that differs.
+void expectShows(std::string_view key, const Lines& printed);
+void expectShows(std::string_view key, const std::string& printed);
+void expectShows(const Block& block, const std::string& printed);
+
+// Expects `report` to hold the block marked `key` as an excerpt, as testsupport::expectExcerpt
+// reads one; a failure names the block.
+void expectExcerptShows(std::string_view key, const Lines& report);
+
+// Every block that the table gives the running test, in the table's order, each noted as read.
+std::vector<const Block*> blocksOfThisTest();
+
+// The one block of `blocks` for which `is` holds; fails the test, naming `what`, when there is
+// none or more than one.
+const Block& theOne(const std::vector<const Block*>& blocks, std::string_view what,
+                    bool (*is)(const Block&));
+
+// Whether a block is a shell command, a transcript of runs, or shows a patch.
+bool isCommand(const Block& block);
+bool isTranscript(const Block& block);
+bool isPatch(const Block& block);
+
+// A page's path in the source tree, from its path from the top of the tree.
+std::string pathOf(std::string_view page);
+
+// The prose of a page: its text outside the fenced blocks, with each run of blanks and line ends
+// made one blank, so that a sentence reads the same however it is wrapped.
+std::string proseOf(std::string_view page);
+
+// The one match of `pattern` in the prose of `page`; fails the test when there is none or more.
+std::smatch claimIn(std::string_view page, const std::string& pattern);
+
+// A path for a file or a tree of this test process's own.
+std::string scratch(const std::string& name);
+
+// An experiment, one line of docs/experiments/experiments.txt.
+struct Experiment {
+  std::string patch;                 // the patch's name, without ".patch", and its variant's
+  std::string program;               // teardown or lineage
+  bool links = true;                 // whether the program builds once the patch is applied
+  std::vector<std::string> files;    // what the patch changes, from the top of the tree
+  std::vector<std::string> options;  // the options that its variant is built with
+
+  friend void PrintTo(const Experiment& experiment, std::ostream* os) { *os << experiment.patch; }
+};
+
+// Every experiment of the list, in its order.
+const std::vector<Experiment>& experiments();
+
+// The experiment of the patch named `patch`.
+const Experiment& experimentOf(std::string_view patch);
+
+// An experiment's name as a test's name: its hyphens made underscores.
+std::string nameOf(const testing::TestParamInfo<Experiment>& experiment);
+
+// The patch's file in the source tree.
+std::string patchFileOf(const Experiment& experiment);
+
+// The copy of the program's sources that configure patched, which holds each at its path from
+// the top of the tree.
+std::string patchedSourcesOf(const Experiment& experiment);
+
+// The experiment's variant of its program, or why configure could not build it.
+Prerequisite variantOf(const Experiment& experiment);
+
+// The path by which the lessons run a program, as ./build/default/teardown/teardown.
+std::string shownPathOf(std::string_view program);
+
+// A program's prompt.
+std::string_view promptOf(std::string_view program);
+
+// This build's compiler as the lessons name it, g++ or clang++, or "" for another.
+std::string_view compilerName();
+
+// This build's compiler, for what the lessons show of g++ and clang++ alike.
+const Prerequisite& shownCompiler();
+
+// g++ as this build's compiler, for what only g++ makes: its class dump and its machine code.
+const Prerequisite& gppBuild();
+
+// A build optimised as the default build is, whose machine code the lessons show.
+const Prerequisite& likeDefault();
+
+// A build without the sanitizers, whose variants run on past the undefined behaviour that an
+// experiment shows, as the learner's build does.
+const Prerequisite& unsanitized();
+
+// `command` with each of `replacements` made once; throws when the command lacks one.
+std::string replaced(std::string command,
+                     const std::vector<std::pair<std::string, std::string>>& replacements);
+
+// A command block run as a learner runs it, from the top of the tree with this build in place of
+// the build trees that it names, with each of `replacements` made in its text; expects it to
+// succeed, and returns what it printed.
+std::string outputOf(const Block& command,
+                     const std::vector<std::pair<std::string, std::string>>& replacements = {});
+
+// The experiment's variant in place of the program that the command runs from build/default,
+// where the learner has the experiment applied; run from the top of the tree.
+Outcome runWithVariant(const Block& command, const Experiment& experiment);
+
+// What a learner's copy of the tree needs: cmake and ninja for its default build, and git for the
+// experiments' patches.
+const Prerequisite& learnersTools();
+
+// A copy of the source tree as a learner has it, in a scratch folder of its own, with the default
+// build made as the README's Quick start makes it; removed when its owner goes.
+class LearnersTree {
+ public:
+  explicit LearnersTree(const std::string& name);
+  ~LearnersTree();
+  LearnersTree(const LearnersTree&) = delete;
+  LearnersTree& operator=(const LearnersTree&) = delete;
+
+  // The top of the copy.
+  const std::string& path() const { return path_; }
+
+  // What `cmake --workflow --preset default` printed and how it ended.
+  const Outcome& built() const { return built_; }
+
+  // Runs shell commands at the top of the copy.
+  Outcome run(const std::string& commands) const;
+
+ private:
+  std::string path_;
+  Outcome built_;
+};
+
+}  // namespace lessons
+
+#endif  // DOCS_LESSONS_H

@@ -1,0 +1,5 @@
+// Derives a class from GrandChild, which is final.
+
+#include "mama.h"
+
+class GreatGrandChild : public GrandChild {};
