@@ -110,8 +110,10 @@ TEST_F(Runs, OfTeardownIsWhatItPrints) {
   const std::vector<testsupport::ShownRun> runs = testsupport::runsIn(run);
   ASSERT_EQ(runs.size(), 1U) << run.where();
   EXPECT_EQ(runs[0].command, lessons::shownPathOf("teardown"));
-  testsupport::expectTranscriptMatches(runs[0].shown, TEARDOWN_PROGRAM,
-                                       lessons::promptOf("teardown"), run.where());
+  const testsupport::Outcome outcome = testsupport::expectTranscriptMatches(
+      runs[0].shown, TEARDOWN_PROGRAM, lessons::promptOf("teardown"), run.where());
+  EXPECT_EQ(outcome.err, "") << run.where();
+  EXPECT_EQ(outcome.status, 0) << run.where();
 }
 
 class Model : public LessonTest {};

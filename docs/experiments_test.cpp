@@ -197,8 +197,11 @@ void expectRunsOf(const Block& block, const Experiment& experiment, const std::s
   ASSERT_FALSE(runs.empty()) << block.where();
   for (const testsupport::ShownRun& run : runs) {
     EXPECT_EQ(run.command, lessons::shownPathOf(experiment.program)) << block.where();
-    testsupport::expectTranscriptMatches(run.shown, program, lessons::promptOf(experiment.program),
-                                         block.document + ":" + std::to_string(run.line));
+    const std::string where = block.document + ":" + std::to_string(run.line);
+    const testsupport::Outcome outcome = testsupport::expectTranscriptMatches(
+        run.shown, program, lessons::promptOf(experiment.program), where);
+    EXPECT_EQ(outcome.err, "") << where;
+    EXPECT_EQ(outcome.status, 0) << where;
   }
 }
 

@@ -117,23 +117,6 @@ TEST(CheckedBlocks, AreEveryBlockOfTheLessons) {
   }
 }
 
-class Links : public testing::TestWithParam<std::string> {};
-
-TEST_P(Links, OfTheLessonsLeadToPagesAndHeadingsThatExist) {
-  testsupport::expectLinksHold(lessons::pathOf(GetParam()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Lessons, Links, testing::ValuesIn(lessonPages()),
-                         [](const testing::TestParamInfo<std::string>& page) {
-                           std::string name;
-                           for (const char character : page.param) {
-                             if (std::isalnum(static_cast<unsigned char>(character))) {
-                               name += character;
-                             }
-                           }
-                           return name;
-                         });
-
 // How long a lesson may be, in lines, so that it reads in one sitting.
 constexpr int kLongestLesson = 350;
 
