@@ -270,7 +270,10 @@ TEST(Experiments, EachPatchOfTheFolderIsListedAndEachListedOneIsAPatch) {
   std::set<std::string> patches;
   for (const auto& entry : std::filesystem::directory_iterator(SOURCE_DIR "/docs/experiments")) {
     const std::string name = entry.path().filename().string();
-    if (name == "CMakeLists.txt" || name == "experiments.txt") continue;
+    // The folder's own build: the list, the CMake that reads it, and the ASan variant's flush.
+    if (name == "CMakeLists.txt" || name == "experiments.txt" || name == "flush_each_write.cpp") {
+      continue;
+    }
     EXPECT_EQ(entry.path().extension(), ".patch") << entry.path();
     patches.insert(entry.path().stem().string());
   }
