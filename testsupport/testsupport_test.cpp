@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,58 @@ TEST(ExpectRun, PassesTheNextReadersRestWhenItIsRight) {
   testsupport::expectRun(
       shell("cat >/dev/null"),
       {.name = "NoneLeft", .input = "abc", .from = Input::kFile, .out = "", .rest = ""});
+}
+
+// A kind of standard input, a program of the shell that reads it, and all that the program then
+// shows, as a row of the programs' tables would give it.
+struct InputKind {
+  const char* name;
+  Input from;
+  const char* reader;
+  const char* out;
+  const char* err = "";
+  int status = 0;
+
+  friend void PrintTo(const InputKind& kind, std::ostream* os) { *os << kind.name; }
+};
+
+class InputKinds : public testing::TestWithParam<InputKind> {};
+
+TEST_P(InputKinds, AreWhatTheirNamesSay) {
+  testsupport::expectRun(shell(GetParam().reader), {.name = GetParam().name,
+                                                    .input = "abc",
+                                                    .from = GetParam().from,
+                                                    .out = GetParam().out,
+                                                    .err = GetParam().err,
+                                                    .status = GetParam().status});
+}
+
+// cat waits where a read waits; dd with iflag=nonblock tells an open pipe with nothing in it from
+// one whose writer has gone, without waiting.
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, InputKinds,
+    testing::Values(
+        InputKind{"Pipe", Input::kPipe, "cat", "abc"},
+        InputKind{"OpenPipe", Input::kOpenPipe, "dd iflag=nonblock status=none", "abc",
+                  "dd: error reading 'standard input': Resource temporarily unavailable\n", 1},
+        InputKind{"NonBlocking", Input::kNonBlocking, "cat", "abc",
+                  "cat: -: Resource temporarily unavailable\n", 1},
+        InputKind{"File", Input::kFile, "cat", "abc"},
+        InputKind{"NullDevice", Input::kNullDevice, "cat", ""},
+        InputKind{"Directory", Input::kDirectory, "cat", "", "cat: -: Is a directory\n", 1},
+        InputKind{"Closed", Input::kClosed, "cat", "",
+                  "cat: -: Bad file descriptor\ncat: closing standard input: Bad file descriptor\n",
+                  1},
+        InputKind{"ResetSocket", Input::kResetSocket, "cat", "abc",
+                  "cat: -: Connection reset by peer\n", 1}),
+    testing::PrintToStringParamName());
+
+// A program that fills a file on its standard output stops at the limit of what the tests take.
+TEST(Run, EndsAProgramThatWritesAFilePastTheLimit) {
+  const Outcome outcome = testsupport::run(shell("head -c 5000000 /dev/zero"),
+                                           {.name = "PastTheLimit", .to = Output::kFile});
+  EXPECT_EQ(outcome.status, 128 + SIGXFSZ);
+  EXPECT_EQ(outcome.out, std::string(testsupport::kOutputLimit, '\0'));
 }
 
 // A program that asks "Say: " until it reads "end" or its input ends, and answers each word.
