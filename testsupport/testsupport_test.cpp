@@ -255,10 +255,106 @@ TEST(ShellExamples, FailForTheSecondExampleOfAPageThatDiffers) {
                           "second_example_differs.md:6");
 }
 
+TEST(ShellExamples, LeaveAMarkedBlockToTheCheckThatReadsItsKey) {
+  testsupport::expectShellExamplesMatch(
+      fixtureFile("marked_example.md",
+                  "<!-- checked: other -->\n```text\n$ echo one\ntwo\n```\n\n"
+                  "```text\n$ echo three\nthree\n```\n"));
+}
+
 TEST(ShellExamples, FailForAPageThatShowsNone) {
   EXPECT_NONFATAL_FAILURE(
       testsupport::expectShellExamplesMatch(fixtureFile("no_example.md", "```text\none\n```\n")),
       "no example of commands");
+}
+
+TEST(Blocks, OfAPageAreItsFencedBlocksWithTheirLinesInfoAndKey) {
+  const std::vector<testsupport::Block> blocks = testsupport::blocksOf(fixtureFile(
+      "blocks.md", "Text\n\n<!-- checked: a key -->\n```text\none\n\n```\n\n```sh\ntwo\n```\n"));
+  ASSERT_EQ(blocks.size(), 2U);
+  EXPECT_EQ(blocks[0].line, 4);
+  EXPECT_EQ(blocks[0].info, "text");
+  EXPECT_EQ(blocks[0].key, "a key");
+  EXPECT_EQ(blocks[0].lines, (Lines{"one", ""}));
+  EXPECT_EQ(blocks[1].line, 9);
+  EXPECT_EQ(blocks[1].info, "sh");
+  EXPECT_EQ(blocks[1].key, "");
+  EXPECT_EQ(blocks[1].lines, (Lines{"two"}));
+}
+
+// A manual page's display reads as roff shows it: \& is nothing, and \- the minus that a reader
+// types.
+TEST(Blocks, OfAManualPageAreItsDisplaysAsRoffShowsThem) {
+  const std::vector<testsupport::Block> blocks =
+      testsupport::blocksOf(fixtureFile("displays.1",
+                                        ".Sh EXAMPLES\n.Bd -literal -offset indent\n$ saying \\-n\n"
+                                        "Say: \\-1\\&\n.Ed\nAfter.\n"));
+  ASSERT_EQ(blocks.size(), 1U);
+  EXPECT_EQ(blocks[0].line, 2);
+  EXPECT_EQ(blocks[0].info, ".Bd -literal -offset indent");
+  EXPECT_EQ(blocks[0].lines, (Lines{"$ saying -n", "Say: -1"}));
+}
+
+TEST(Blocks, OfAManualPageCannotHoldAnEscapeThatTheReaderDoesNotKnow) {
+  EXPECT_THROW(testsupport::blocksOf(fixtureFile("bold.1", ".Bd -literal\n\\fBsaying\\fR\n.Ed\n")),
+               std::runtime_error);
+}
+
+// A page's text, and the failure that its links must give, or none where they hold.
+struct LinkedPage {
+  const char* name;
+  const char* text;
+  const char* failure = nullptr;  // a part of the one failure's message
+
+  friend void PrintTo(const LinkedPage& page, std::ostream* os) { *os << page.name; }
+};
+
+class LinkedPages : public testing::TestWithParam<LinkedPage> {};
+
+// Each page lies in a folder beside target.md, whose headings a link may name.
+TEST_P(LinkedPages, HoldOnlyWhereEachLinkLeadsToAFileAndAHeadingThatExist) {
+  const std::string folder = scratch("links");
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/target.md")
+      << "# The target\n\n## A `code` heading, too\n\n```text\n# Not a heading\n```\n";
+  const std::string page = folder + "/" + GetParam().name + ".md";
+  std::ofstream(page) << GetParam().text;
+  if (GetParam().failure == nullptr) {
+    testsupport::expectLinksHold(page);
+  } else {
+    EXPECT_NONFATAL_FAILURE(testsupport::expectLinksHold(page), GetParam().failure);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, LinkedPages,
+    testing::Values(
+        LinkedPage{"ToAFileAndItsHeadings",
+                   "[t](target.md), [h](target.md#the-target), [c](target.md#a-code-heading-too) "
+                   "and [s](#here).\n\n# Here\n"},
+        LinkedPage{"ToAFileThatDoesNotExist", "[m](missing.md)\n",
+                   "links to missing.md, which does not exist"},
+        LinkedPage{"ToAHeadingThatTheOtherPageLacks", "[h](target.md#elsewhere)\n",
+                   "links to #elsewhere, which"},
+        LinkedPage{"ToAHeadingThatItLacks", "[s](#here)\n\n# There\n", "links to #here, which"},
+        LinkedPage{"ToALineOfABlock", "[n](target.md#not-a-heading)\n",
+                   "links to #not-a-heading, which"},
+        LinkedPage{"WithoutALink", "No link.\n", "(links) > (0)"}),
+    testing::PrintToStringParamName());
+
+TEST(PagesOf, AreTheMarkdownFilesAndManualPagesOutsideGitAndBuildTrees) {
+  const std::string root = scratch("pages_tree");
+  std::filesystem::remove_all(root);
+  for (const char* file : {"a.md", "docs/b.md", "docs/c.1", "docs/notes.txt", ".git/d.md",
+                           "out/CMakeCache.txt", "out/e.md", "out/f.1"}) {
+    const std::filesystem::path path = root + "/" + file;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "Text.\n";
+  }
+  EXPECT_EQ(testsupport::pagesOf(root),
+            (std::vector<std::string>{root + "/a.md", root + "/docs/b.md", root + "/docs/c.1"}));
+  std::filesystem::remove_all(root);
 }
 
 // An excerpt, a report, and whether the report holds the excerpt.
