@@ -15,6 +15,7 @@
 #include <ostream>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -487,11 +488,23 @@ TEST(SkipPolicy, FailsATestThatSkipsOtherwiseThanThroughSkipWithout) {
   EXPECT_FALSE(holds(outcome.out, "[  skipped ]")) << outcome.out;
 }
 
+// Whether this build was configured with VIRTUAL_DISPATCH_FAIL_SKIPS, as its cache says.
+bool failSkipsConfigured() {
+  static const std::regex kOption(R"((^|\n)VIRTUAL_DISPATCH_FAIL_SKIPS:BOOL=(ON|OFF)\n)");
+  const std::string cache = testsupport::contentsOf(BUILD_DIR "/CMakeCache.txt");
+  std::smatch option;
+  if (!std::regex_search(cache, option, kOption)) {
+    throw std::runtime_error("the cache holds no VIRTUAL_DISPATCH_FAIL_SKIPS");
+  }
+  return option[2] == "ON";
+}
+
+// The policy follows the build's configuration, whatever the test helpers were compiled to think.
 TEST(SkipPolicy, SkipsThroughSkipWithoutWhereTheBuildAllowsIt) {
   const Outcome outcome = runSkippingTest("WithoutAMissingPrerequisite");
   EXPECT_TRUE(holds(outcome.out, "the fixture's tool is missing (Debian: fixture)")) << outcome.out;
   EXPECT_FALSE(holds(outcome.out, "went on")) << outcome.out;
-  if (testsupport::kSkipsFail) {
+  if (failSkipsConfigured()) {
     EXPECT_EQ(outcome.status, 1) << outcome.out;
     EXPECT_TRUE(holds(outcome.out, "VIRTUAL_DISPATCH_FAIL_SKIPS")) << outcome.out;
     EXPECT_FALSE(holds(outcome.out, "[  skipped ]")) << outcome.out;
