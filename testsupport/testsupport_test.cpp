@@ -521,6 +521,21 @@ TEST(SkipPolicy, PassesATestWhosePrerequisiteIsThere) {
       << outcome.out;
 }
 
+// memcheck run as the tests run it fails a program that keeps a block to its end, even one still
+// reachable, and passes one that frees all.
+TEST(UnderMemcheck, FailsAProgramThatKeepsABlockAndPassesOneThatFreesAll) {
+  SKIP_WITHOUT(testsupport::kValgrind);
+  const Outcome freesAll =
+      testsupport::run(testsupport::underMemcheck(MEMCHECK_FIXTURE), {.name = "FreesAll"});
+  EXPECT_EQ(freesAll.err, "");
+  EXPECT_EQ(freesAll.status, 0);
+  std::vector<std::string> keeping = testsupport::underMemcheck(MEMCHECK_FIXTURE);
+  keeping.emplace_back("keep");
+  const Outcome keeps = testsupport::run(keeping, {.name = "KeepsABlock"});
+  EXPECT_TRUE(holds(keeps.err, "4 bytes in 1 blocks are still reachable")) << keeps.err;
+  EXPECT_EQ(keeps.status, 99);
+}
+
 // The names of the tests whose output a ctest log holds. Each test's entry starts with a line "N/M
 // Testing: NAME", and then holds its command, its output, and the lines that ctest writes after the
 // output, "<end of output>" and the test's time.
