@@ -784,14 +784,13 @@ class Benchmark : public testing::TestWithParam<OffFloor> {};
 // prints, byte for byte: run from a copy of bench/ whose floor is off by one byte, it stops before
 // it measures, with status 1.
 TEST_P(Benchmark, StopsAtAFloorThatDoesNotPrintWhatLineagePrints) {
-  SKIP_WITHOUT(testsupport::kValgrind);
-  SKIP_WITHOUT(testsupport::kStrace);
-  static const testsupport::Prerequisite kBash = testsupport::findTool("bash", "bash");
-  static const testsupport::Prerequisite kCc = testsupport::findTool("cc", "gcc");
-  static const testsupport::Prerequisite kTime = testsupport::findTool("/usr/bin/time", "time");
-  SKIP_WITHOUT(kBash);
-  SKIP_WITHOUT(kCc);
-  SKIP_WITHOUT(kTime);
+  // What the script needs before it checks the floor, which runs lineage under neither tracer.
+  static const testsupport::Prerequisite kNeeded[] = {
+      testsupport::findTool("bash", "bash"), testsupport::findTool("cc", "gcc"),
+      testsupport::findTool("valgrind", "valgrind"), testsupport::findTool("strace", "strace"),
+      testsupport::findTool("/usr/bin/time", "time")};
+  for (const testsupport::Prerequisite& tool : kNeeded) SKIP_WITHOUT(tool);
+  const std::string& bash = kNeeded[0].path;
   namespace fs = std::filesystem;
   const std::string folder =
       testing::TempDir() + "bench_" + std::to_string(getpid()) + "_" + GetParam().name;
@@ -802,8 +801,8 @@ TEST_P(Benchmark, StopsAtAFloorThatDoesNotPrintWhatLineagePrints) {
   ASSERT_NE(at, std::string::npos) << "bench/floor.c holds no line " << GetParam().line;
   floor.replace(at, std::string_view(GetParam().line).size(), GetParam().offLine);
   std::ofstream(folder + "/floor.c", std::ios::binary | std::ios::trunc) << floor;
-  const Outcome outcome = testsupport::run({kBash.path, folder + "/lineage.sh", LINEAGE_PROGRAM},
-                                           {.name = GetParam().name});
+  const Outcome outcome =
+      testsupport::run({bash, folder + "/lineage.sh", LINEAGE_PROGRAM}, {.name = GetParam().name});
   fs::remove_all(folder);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(testsupport::masked(testsupport::linesOf(outcome.err), std::regex(R"(\(at \d+ s\))"),
