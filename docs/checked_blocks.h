@@ -57,19 +57,23 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "ClassDump.ShowsTheSameSlotsInBasesAndDerivedsTablesAndInGdb "
      "Picture.DrawsTheTablesOfBaseAndDerivedAsTheClassDumpHasThem "
      "MachineCode.TeardownCallsDoSomethingAndTheDeletingDestructorThroughTheTable "
-     "Claims/Prose.StatesWhatItsBlocksShow/doSomethings_slot"},
+     "Claims/Prose.StatesWhatItsBlocksShow/doSomethings_slot "
+     "Claims/Prose.StatesWhatItsBlocksShow/deleting_destructor_call"},
     {"docs/lessons/1-what-virtual-changes.md", "vtable Derived",
      "ClassDump.ShowsTheTablesOfTeardownsClasses "
      "ClassDump.ShowsTheSameSlotsInBasesAndDerivedsTablesAndInGdb "
      "Picture.DrawsTheTablesOfBaseAndDerivedAsTheClassDumpHasThem "
-     "Claims/Prose.StatesWhatItsBlocksShow/gdb_slots"},
+     "Claims/Prose.StatesWhatItsBlocksShow/gdb_slots "
+     "Claims/Prose.StatesWhatItsBlocksShow/destructors_slots"},
     {"docs/lessons/1-what-virtual-changes.md", "command sizes of teardown",
      "ClassDump.ShowsTheSizesAndWhereTheHiddenPointerPoints"},
     {"docs/lessons/1-what-virtual-changes.md", "sizes of teardown",
      "ClassDump.ShowsTheSizesAndWhereTheHiddenPointerPoints "
      "Claims/Prose.StatesWhatItsBlocksShow/sizes "
      "Claims/Prose.StatesWhatItsBlocksShow/address_point "
-     "Claims/Prose.StatesWhatItsBlocksShow/doSomethings_slot"},
+     "Claims/Prose.StatesWhatItsBlocksShow/doSomethings_slot "
+     "Claims/Prose.StatesWhatItsBlocksShow/destructors_slots "
+     "Claims/Prose.StatesWhatItsBlocksShow/deleting_destructor_call"},
     {"docs/lessons/1-what-virtual-changes.md", "picture Base and Derived",
      "Picture.DrawsTheTablesOfBaseAndDerivedAsTheClassDumpHasThem "
      "Picture.DrawsEachObjectPointingToItsTablesAddressPoint "
@@ -186,7 +190,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/3-in-the-machine.md", "command exercise gdb",
      "Gdb.ShowsAGrandChildsHiddenPointerInItsMamaPart"},
     {"docs/lessons/3-in-the-machine.md", "exercise gdb",
-     "Gdb.ShowsAGrandChildsHiddenPointerInItsMamaPart"},
+     "Gdb.ShowsAGrandChildsHiddenPointerInItsMamaPart "
+     "Claims/Prose.StatesWhatItsBlocksShow/grandchilds_address_point"},
     {"docs/lessons/4-what-each-keyword-buys.md", "snippet new_mama",
      "SnippetFiles.AreWhatTheLessonsShow "
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/new_mama"},
@@ -203,14 +208,20 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/4-what-each-keyword-buys.md", "command tables of lineage",
      "ClassDump.ShowsTheTablesOfLineagesClasses"},
     {"docs/lessons/4-what-each-keyword-buys.md", "vtable Mama",
-     "ClassDump.ShowsTheTablesOfLineagesClasses"},
+     "ClassDump.ShowsTheTablesOfLineagesClasses "
+     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry"},
     {"docs/lessons/4-what-each-keyword-buys.md", "vtable Child",
      "ClassDump.ShowsTheTablesOfLineagesClasses "
      "MachineCode.LineageCallsShowThroughTheTableOnlyAndOnce "
      "MachineCode.GppCallsShowDirectlyWhereMainSeesTheObjectsBuilt "
-     "Claims/Prose.StatesWhatItsBlocksShow/childs_address_point"},
+     "Claims/Prose.StatesWhatItsBlocksShow/childs_address_point "
+     "Claims/Prose.StatesWhatItsBlocksShow/shows_slot "
+     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry"},
     {"docs/lessons/4-what-each-keyword-buys.md", "vtable GrandChild",
-     "ClassDump.ShowsTheTablesOfLineagesClasses"},
+     "ClassDump.ShowsTheTablesOfLineagesClasses "
+     "Claims/Prose.StatesWhatItsBlocksShow/shows_slot "
+     "Claims/Prose.StatesWhatItsBlocksShow/grandchilds_address_point "
+     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry"},
     {"docs/lessons/4-what-each-keyword-buys.md", "snippet delete_through_mama",
      "SnippetFiles.AreWhatTheLessonsShow "
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/delete_through_mama"},

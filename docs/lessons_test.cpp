@@ -242,6 +242,16 @@ int numberIn(const Lines& lines, const std::string& pattern) {
   return -1;
 }
 
+// A line of a table of g++'s class dump: the slot's offset, padded to six columns, and its entry.
+std::string slotLine(const std::string& offset, const std::string& function) {
+  return offset + std::string(6 - std::min<std::size_t>(offset.size(), 5), ' ') + "(int (*)(...))" +
+         function;
+}
+
+// Where the hidden pointer points in teardown's tables: the offset that the class dump adds to
+// a table's address.
+int teardownsAddressPoint() { return numberIn(shown("sizes of teardown"), R"(\+ (\d+)\))"); }
+
 // The figure of a line of the cost block.
 int costOf(const std::string& way) {
   return numberIn(shown("call cost"), "^" + way + R"(: (\d+) instructions a call$)");
@@ -320,6 +330,48 @@ const Claim kClaims[] = {
        EXPECT_EQ(std::stoi(said[1]), 0x10 + numberIn(shown("sizes of teardown"), R"(\+ (\d+)\))"));
        EXPECT_TRUE(holdsLine(shown("vtable Base"),
                              said[1].str() + "    (int (*)(...))Base::" + said[2].str()));
+     }},
+    {"destructors_slots", "docs/lessons/3-in-the-machine.md",
+     R"(`D0` is the \*deleting destructor\*, in the slot at (\d+):.* `D1`, the \*complete object destructor\*, in the slot at (\d+),)",
+     [](const std::smatch& said) {
+       // The complete object destructor is at the address point, the deleting one right after.
+       const Lines& table = shown("vtable Derived");
+       EXPECT_EQ(std::stoi(said[2]), teardownsAddressPoint());
+       EXPECT_EQ(std::stoi(said[1]), teardownsAddressPoint() + 8);
+       EXPECT_TRUE(holdsLine(table, slotLine(said[2], "Derived::~Derived")));
+       EXPECT_TRUE(holdsLine(table, slotLine(said[1], "Derived::~Derived")));
+     }},
+    {"deleting_destructor_call", "docs/lessons/3-in-the-machine.md",
+     R"(`call \*0x8\(%rax\)` \| calls the slot 0x8 past the address point, at (\d+): the deleting destructor)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(std::stoi(said[1]), 0x8 + teardownsAddressPoint());
+       EXPECT_TRUE(holdsLine(shown("vtable Base"), slotLine(said[1], "Base::~Base")));
+     }},
+    {"shows_slot", "docs/lessons/3-in-the-machine.md",
+     R"(`call \*\(%rax\)` \| calls the address right where the hidden pointer points, the first function slot: `(\w+)`'s, the only slot of `lineage`'s tables)",
+     [](const std::smatch& said) {
+       // Each table holds its offset to top and its type information, then that one slot.
+       const std::string first = std::to_string(2 * sizeof(void*));
+       const Lines& child = shown("vtable Child");
+       EXPECT_TRUE(holdsLine(child, "Child::_ZTV5Child: 3 entries"));
+       EXPECT_TRUE(holdsLine(child, slotLine(first, "Child::" + said[1].str())));
+       const Lines& grandChild = shown("vtable GrandChild");
+       EXPECT_TRUE(holdsLine(grandChild, "GrandChild::_ZTV10GrandChild: 3 entries"));
+       EXPECT_TRUE(holdsLine(grandChild, slotLine(first, "GrandChild::" + said[1].str())));
+     }},
+    {"grandchilds_address_point", "docs/lessons/3-in-the-machine.md",
+     R"(points to the address point of `GrandChild`'s table, (\d+) bytes in, whose one slot holds `GrandChild::show`)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(std::stoi(said[1]),
+                 numberIn(shown("exercise gdb"), R"(<vtable for GrandChild\+(\d+)>)"));
+       EXPECT_TRUE(holdsLine(shown("vtable GrandChild"), slotLine(said[1], "GrandChild::show")));
+     }},
+    {"shows_entry", "docs/lessons/4-what-each-keyword-buys.md",
+     R"(So `mama->show\(\)` calls the entry at (\d+) of whichever table the object points to)",
+     [](const std::smatch& said) {
+       EXPECT_TRUE(holdsLine(shown("vtable Mama"), slotLine(said[1], "__cxa_pure_virtual")));
+       EXPECT_TRUE(holdsLine(shown("vtable Child"), slotLine(said[1], "Child::show")));
+       EXPECT_TRUE(holdsLine(shown("vtable GrandChild"), slotLine(said[1], "GrandChild::show")));
      }},
     {"childs_address_point", "docs/lessons/3-in-the-machine.md",
      R"(computes the address 0x10, (\d+), bytes into `Child`'s table, its address point)",

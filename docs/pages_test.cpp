@@ -757,6 +757,45 @@ TEST(ManualPages, QuoteThePromptAndTheLinesThatEachProgramWrites) {
   EXPECT_EQ(runOnPipes(lineage.path, "-1\n").out, promptOf(lineage));
 }
 
+// teardown's page names the lines of its list that a Base writes by their places, as "only the
+// first, fourth and last", and they are all that a Base writes after the prompt.
+TEST(ManualPages, NameTheLinesOfTheListThatABaseWrites) {
+  const Program& teardown = kPrograms[0];
+  const Lines lines = quotedInList(teardown.manualPage, ".Bl -enum -offset indent -compact");
+  ASSERT_EQ(lines.size(), 6U) << "the lines that a Derived writes";
+  static const std::map<std::string, std::size_t> kPlaces{
+      {"first", 0}, {"second", 1}, {"third", 2}, {"fourth", 3}, {"fifth", 4}, {"last", 5}};
+  static const std::regex kNamed(R"(a \.Vt Base only the (\w+), (\w+) and (\w+):)");
+  std::string text = contentsOf(teardown.manualPage);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::smatch named;
+  ASSERT_TRUE(std::regex_search(text, named, kNamed)) << "the page names no lines of a Base";
+  std::string written = promptOf(teardown);
+  for (std::size_t place = 1; place <= 3; ++place) {
+    ASSERT_TRUE(kPlaces.contains(named[place])) << named[place];
+    written += lines.at(kPlaces.at(named[place])) + "\n";
+  }
+  EXPECT_EQ(runOnPipes(teardown.path, "0\n").out, written);
+}
+
+// Each page that gives the size of a Derived's buffer, as "a buffer of 100 bytes", gives the size
+// that base.h declares.
+TEST(Pages, GiveTheSizeOfTheBufferThatBaseHDeclares) {
+  static const std::regex kSize(R"(buffer of (\d+) bytes)");
+  const std::string declared =
+      classesOf(SOURCE_DIR "/teardown/base.h").at("Derived").constants.at("kBufferBytes");
+  int given = 0;
+  for (const std::string& page : pages()) {
+    const std::string text = contentsOf(page);
+    for (auto size = std::sregex_iterator(text.begin(), text.end(), kSize);
+         size != std::sregex_iterator(); ++size) {
+      ++given;
+      EXPECT_EQ((*size)[1].str(), declared) << inTree(page) << ": " << (*size)[0].str();
+    }
+  }
+  EXPECT_GT(given, 0) << "no page gives the size of the buffer";
+}
+
 // The lines that a manual page's EXIT STATUS lists, in order, as patterns of the report's lines:
 // `.It Li "PROGRAM: read error:\&" Ar reason` stands for "PROGRAM: read error: REASON".
 Lines exitStatusList(const Program& program) {

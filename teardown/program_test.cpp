@@ -604,6 +604,76 @@ INSTANTIATE_TEST_SUITE_P(
             .status = 1}),
     testing::PrintToStringParamName());
 
+// A choice of the failing calls that cannot be read ends the program at its first allocation,
+// with a line that names the variable, so that a mistyped row cannot pass for one that fails
+// nothing.
+class MistypedChoices : public testing::TestWithParam<Row> {};
+
+TEST_P(MistypedChoices, EndTheProgramWithAnAbort) {
+  if (GetParam().failingMallocs.empty()) {
+    expectRun({TEARDOWN_WITHOUT_MEMORY_PROGRAM}, GetParam());
+  } else {
+    SKIP_WITHOUT(testsupport::kFailingMalloc);
+    expectRun({TEARDOWN_PROGRAM}, GetParam());
+  }
+}
+
+const std::string kNoAllocationsChoice =
+    "FAILING_ALLOCATIONS holds no choice of the calls that fail\n";
+const std::string kNoMallocsChoice = "FAILING_MALLOCS holds no choice of the calls that fail\n";
+constexpr int kEndedByAbort = 128 + 6;
+
+// The test-only program's first allocation is the object, after the prompt.
+INSTANTIATE_TEST_SUITE_P(Allocations, MistypedChoices,
+                         testing::Values(Row{.name = "NoAllocation",
+                                             .input = "1\n",
+                                             .failingAllocations = "0",
+                                             .out = kPrompt,
+                                             .err = kNoAllocationsChoice,
+                                             .status = kEndedByAbort},
+                                         Row{.name = "AllocationThenText",
+                                             .input = "1\n",
+                                             .failingAllocations = "2x",
+                                             .out = kPrompt,
+                                             .err = kNoAllocationsChoice,
+                                             .status = kEndedByAbort},
+                                         Row{.name = "AllocationWithoutNumber",
+                                             .input = "1\n",
+                                             .failingAllocations = "+",
+                                             .out = kPrompt,
+                                             .err = kNoAllocationsChoice,
+                                             .status = kEndedByAbort},
+                                         Row{.name = "AllocationTwoPlusSigns",
+                                             .input = "1\n",
+                                             .failingAllocations = "2++",
+                                             .out = kPrompt,
+                                             .err = kNoAllocationsChoice,
+                                             .status = kEndedByAbort}),
+                         testing::PrintToStringParamName());
+
+// The preloaded malloc reads its choice at its first call, which libstdc++'s runtime makes for its
+// reserve before anything is written, so these rows carry the label libstdcxx_allocations too.
+INSTANTIATE_TEST_SUITE_P(LibstdcxxReserve, MistypedChoices,
+                         testing::Values(Row{.name = "NoMalloc",
+                                             .input = "1\n",
+                                             .failingMallocs = "0",
+                                             .out = "",
+                                             .err = kNoMallocsChoice,
+                                             .status = kEndedByAbort},
+                                         Row{.name = "MallocSizeWithoutPlus",
+                                             .input = "1\n",
+                                             .failingMallocs = "1+ of 24 bytes",
+                                             .out = "",
+                                             .err = kNoMallocsChoice,
+                                             .status = kEndedByAbort},
+                                         Row{.name = "MallocAfterReadThenText",
+                                             .input = "1\n",
+                                             .failingMallocs = "1 after reads",
+                                             .out = "",
+                                             .err = kNoMallocsChoice,
+                                             .status = kEndedByAbort}),
+                         testing::PrintToStringParamName());
+
 class Memcheck : public testing::TestWithParam<Row> {};
 
 TEST_P(Memcheck, FindsEveryBlockFreed) {

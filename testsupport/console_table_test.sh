@@ -84,14 +84,19 @@ printf '%s\n' '```text' '$ fake' 'Say: one' 'heard one' '```' '' '```text' '$ fa
 printf '%s\n' '```text' '$ other' 'Say: one' '```' >"$here/no_run.md"
 printf '%s\n' '.Bd -literal -offset indent' '$ fake' 'Say: \-1\&' 'heard \-1' '.Ed' \
   >"$here/right.1"
+# The escapes only on the answer's line, so that the table expects what roff shows there.
+printf '%s\n' '.Bd -literal -offset indent' '$ fake' 'Say: -1' 'heard \-1\&' '.Ed' \
+  >"$here/answer_escaped.1"
 right_page() { transcripts "$here/right.md" fake; }
 second_run_wrong() { transcripts "$here/second_wrong.md" fake; }
 no_run() { transcripts "$here/no_run.md" fake; }
 manual_page() { transcripts "$here/right.1" fake; }
+answer_escaped() { transcripts "$here/answer_escaped.1" fake; }
 expect right_page pass fake_quiet
 expect second_run_wrong fail fake_quiet
 expect no_run fail fake_quiet
 expect manual_page pass fake_quiet
+expect answer_escaped pass fake_quiet
 # A document's run expects nothing on standard error and status 0.
 expect right_page fail fake 0
 fake_quiet_failing() (fake_quiet && exit 1)

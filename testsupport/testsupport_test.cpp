@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,58 @@ TEST(ExpectRun, PassesTheNextReadersRestWhenItIsRight) {
       {.name = "NoneLeft", .input = "abc", .from = Input::kFile, .out = "", .rest = ""});
 }
 
+// A kind of standard input, a program of the shell that reads it, and all that the program then
+// shows, as a row of the programs' tables would give it.
+struct InputKind {
+  const char* name;
+  Input from;
+  const char* reader;
+  const char* out;
+  const char* err = "";
+  int status = 0;
+
+  friend void PrintTo(const InputKind& kind, std::ostream* os) { *os << kind.name; }
+};
+
+class InputKinds : public testing::TestWithParam<InputKind> {};
+
+TEST_P(InputKinds, AreWhatTheirNamesSay) {
+  testsupport::expectRun(shell(GetParam().reader), {.name = GetParam().name,
+                                                    .input = "abc",
+                                                    .from = GetParam().from,
+                                                    .out = GetParam().out,
+                                                    .err = GetParam().err,
+                                                    .status = GetParam().status});
+}
+
+// cat waits where a read waits; dd with iflag=nonblock tells an open pipe with nothing in it from
+// one whose writer has gone, without waiting.
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, InputKinds,
+    testing::Values(
+        InputKind{"Pipe", Input::kPipe, "cat", "abc"},
+        InputKind{"OpenPipe", Input::kOpenPipe, "dd iflag=nonblock status=none", "abc",
+                  "dd: error reading 'standard input': Resource temporarily unavailable\n", 1},
+        InputKind{"NonBlocking", Input::kNonBlocking, "cat", "abc",
+                  "cat: -: Resource temporarily unavailable\n", 1},
+        InputKind{"File", Input::kFile, "cat", "abc"},
+        InputKind{"NullDevice", Input::kNullDevice, "cat", ""},
+        InputKind{"Directory", Input::kDirectory, "cat", "", "cat: -: Is a directory\n", 1},
+        InputKind{"Closed", Input::kClosed, "cat", "",
+                  "cat: -: Bad file descriptor\ncat: closing standard input: Bad file descriptor\n",
+                  1},
+        InputKind{"ResetSocket", Input::kResetSocket, "cat", "abc",
+                  "cat: -: Connection reset by peer\n", 1}),
+    testing::PrintToStringParamName());
+
+// A program that fills a file on its standard output stops at the limit of what the tests take.
+TEST(Run, EndsAProgramThatWritesAFilePastTheLimit) {
+  const Outcome outcome = testsupport::run(shell("head -c 5000000 /dev/zero"),
+                                           {.name = "PastTheLimit", .to = Output::kFile});
+  EXPECT_EQ(outcome.status, 128 + SIGXFSZ);
+  EXPECT_EQ(outcome.out, std::string(testsupport::kOutputLimit, '\0'));
+}
+
 // A program that asks "Say: " until it reads "end" or its input ends, and answers each word.
 std::string sayingProgram() {
   static const std::string path = [] {
@@ -202,10 +256,106 @@ TEST(ShellExamples, FailForTheSecondExampleOfAPageThatDiffers) {
                           "second_example_differs.md:6");
 }
 
+TEST(ShellExamples, LeaveAMarkedBlockToTheCheckThatReadsItsKey) {
+  testsupport::expectShellExamplesMatch(
+      fixtureFile("marked_example.md",
+                  "<!-- checked: other -->\n```text\n$ echo one\ntwo\n```\n\n"
+                  "```text\n$ echo three\nthree\n```\n"));
+}
+
 TEST(ShellExamples, FailForAPageThatShowsNone) {
   EXPECT_NONFATAL_FAILURE(
       testsupport::expectShellExamplesMatch(fixtureFile("no_example.md", "```text\none\n```\n")),
       "no example of commands");
+}
+
+TEST(Blocks, OfAPageAreItsFencedBlocksWithTheirLinesInfoAndKey) {
+  const std::vector<testsupport::Block> blocks = testsupport::blocksOf(fixtureFile(
+      "blocks.md", "Text\n\n<!-- checked: a key -->\n```text\none\n\n```\n\n```sh\ntwo\n```\n"));
+  ASSERT_EQ(blocks.size(), 2U);
+  EXPECT_EQ(blocks[0].line, 4);
+  EXPECT_EQ(blocks[0].info, "text");
+  EXPECT_EQ(blocks[0].key, "a key");
+  EXPECT_EQ(blocks[0].lines, (Lines{"one", ""}));
+  EXPECT_EQ(blocks[1].line, 9);
+  EXPECT_EQ(blocks[1].info, "sh");
+  EXPECT_EQ(blocks[1].key, "");
+  EXPECT_EQ(blocks[1].lines, (Lines{"two"}));
+}
+
+// A manual page's display reads as roff shows it: \& is nothing, and \- the minus that a reader
+// types.
+TEST(Blocks, OfAManualPageAreItsDisplaysAsRoffShowsThem) {
+  const std::vector<testsupport::Block> blocks =
+      testsupport::blocksOf(fixtureFile("displays.1",
+                                        ".Sh EXAMPLES\n.Bd -literal -offset indent\n$ saying \\-n\n"
+                                        "Say: \\-1\\&\n.Ed\nAfter.\n"));
+  ASSERT_EQ(blocks.size(), 1U);
+  EXPECT_EQ(blocks[0].line, 2);
+  EXPECT_EQ(blocks[0].info, ".Bd -literal -offset indent");
+  EXPECT_EQ(blocks[0].lines, (Lines{"$ saying -n", "Say: -1"}));
+}
+
+TEST(Blocks, OfAManualPageCannotHoldAnEscapeThatTheReaderDoesNotKnow) {
+  EXPECT_THROW(testsupport::blocksOf(fixtureFile("bold.1", ".Bd -literal\n\\fBsaying\\fR\n.Ed\n")),
+               std::runtime_error);
+}
+
+// A page's text, and the failure that its links must give, or none where they hold.
+struct LinkedPage {
+  const char* name;
+  const char* text;
+  const char* failure = nullptr;  // a part of the one failure's message
+
+  friend void PrintTo(const LinkedPage& page, std::ostream* os) { *os << page.name; }
+};
+
+class LinkedPages : public testing::TestWithParam<LinkedPage> {};
+
+// Each page lies in a folder beside target.md, whose headings a link may name.
+TEST_P(LinkedPages, HoldOnlyWhereEachLinkLeadsToAFileAndAHeadingThatExist) {
+  const std::string folder = scratch("links");
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/target.md")
+      << "# The target\n\n## A `code` heading, too\n\n```text\n# Not a heading\n```\n";
+  const std::string page = folder + "/" + GetParam().name + ".md";
+  std::ofstream(page) << GetParam().text;
+  if (GetParam().failure == nullptr) {
+    testsupport::expectLinksHold(page);
+  } else {
+    EXPECT_NONFATAL_FAILURE(testsupport::expectLinksHold(page), GetParam().failure);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, LinkedPages,
+    testing::Values(
+        LinkedPage{"ToAFileAndItsHeadings",
+                   "[t](target.md), [h](target.md#the-target), [c](target.md#a-code-heading-too) "
+                   "and [s](#here).\n\n# Here\n"},
+        LinkedPage{"ToAFileThatDoesNotExist", "[m](missing.md)\n",
+                   "links to missing.md, which does not exist"},
+        LinkedPage{"ToAHeadingThatTheOtherPageLacks", "[h](target.md#elsewhere)\n",
+                   "links to #elsewhere, which"},
+        LinkedPage{"ToAHeadingThatItLacks", "[s](#here)\n\n# There\n", "links to #here, which"},
+        LinkedPage{"ToALineOfABlock", "[n](target.md#not-a-heading)\n",
+                   "links to #not-a-heading, which"},
+        LinkedPage{"WithoutALink", "No link.\n", "(links) > (0)"}),
+    testing::PrintToStringParamName());
+
+TEST(PagesOf, AreTheMarkdownFilesAndManualPagesOutsideGitAndBuildTrees) {
+  const std::string root = scratch("pages_tree");
+  std::filesystem::remove_all(root);
+  for (const char* file : {"a.md", "docs/b.md", "docs/c.1", "docs/notes.txt", ".git/d.md",
+                           "out/CMakeCache.txt", "out/e.md", "out/f.1"}) {
+    const std::filesystem::path path = root + "/" + file;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "Text.\n";
+  }
+  EXPECT_EQ(testsupport::pagesOf(root),
+            (std::vector<std::string>{root + "/a.md", root + "/docs/b.md", root + "/docs/c.1"}));
+  std::filesystem::remove_all(root);
 }
 
 // An excerpt, a report, and whether the report holds the excerpt.
@@ -338,11 +488,23 @@ TEST(SkipPolicy, FailsATestThatSkipsOtherwiseThanThroughSkipWithout) {
   EXPECT_FALSE(holds(outcome.out, "[  skipped ]")) << outcome.out;
 }
 
+// Whether this build was configured with VIRTUAL_DISPATCH_FAIL_SKIPS, as its cache says.
+bool failSkipsConfigured() {
+  static const std::regex kOption(R"((^|\n)VIRTUAL_DISPATCH_FAIL_SKIPS:BOOL=(ON|OFF)\n)");
+  const std::string cache = testsupport::contentsOf(BUILD_DIR "/CMakeCache.txt");
+  std::smatch option;
+  if (!std::regex_search(cache, option, kOption)) {
+    throw std::runtime_error("the cache holds no VIRTUAL_DISPATCH_FAIL_SKIPS");
+  }
+  return option[2] == "ON";
+}
+
+// The policy follows the build's configuration, whatever the test helpers were compiled to think.
 TEST(SkipPolicy, SkipsThroughSkipWithoutWhereTheBuildAllowsIt) {
   const Outcome outcome = runSkippingTest("WithoutAMissingPrerequisite");
   EXPECT_TRUE(holds(outcome.out, "the fixture's tool is missing (Debian: fixture)")) << outcome.out;
   EXPECT_FALSE(holds(outcome.out, "went on")) << outcome.out;
-  if (testsupport::kSkipsFail) {
+  if (failSkipsConfigured()) {
     EXPECT_EQ(outcome.status, 1) << outcome.out;
     EXPECT_TRUE(holds(outcome.out, "VIRTUAL_DISPATCH_FAIL_SKIPS")) << outcome.out;
     EXPECT_FALSE(holds(outcome.out, "[  skipped ]")) << outcome.out;
@@ -357,6 +519,21 @@ TEST(SkipPolicy, PassesATestWhosePrerequisiteIsThere) {
   EXPECT_EQ(outcome.status, 0) << outcome.out;
   EXPECT_TRUE(holds(outcome.out, "[       OK ] Skipping.NotWithAPresentPrerequisite"))
       << outcome.out;
+}
+
+// memcheck run as the tests run it fails a program that keeps a block to its end, even one still
+// reachable, and passes one that frees all.
+TEST(UnderMemcheck, FailsAProgramThatKeepsABlockAndPassesOneThatFreesAll) {
+  SKIP_WITHOUT(testsupport::kValgrind);
+  const Outcome freesAll =
+      testsupport::run(testsupport::underMemcheck(MEMCHECK_FIXTURE), {.name = "FreesAll"});
+  EXPECT_EQ(freesAll.err, "");
+  EXPECT_EQ(freesAll.status, 0);
+  std::vector<std::string> keeping = testsupport::underMemcheck(MEMCHECK_FIXTURE);
+  keeping.emplace_back("keep");
+  const Outcome keeps = testsupport::run(keeping, {.name = "KeepsABlock"});
+  EXPECT_TRUE(holds(keeps.err, "4 bytes in 1 blocks are still reachable")) << keeps.err;
+  EXPECT_EQ(keeps.status, 99);
 }
 
 // The names of the tests whose output a ctest log holds. Each test's entry starts with a line "N/M
