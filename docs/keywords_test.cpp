@@ -39,17 +39,6 @@ testsupport::Prerequisite compilerTool(std::string_view name) {
 bool isSnippet(const Block& block) { return block.info == "cpp"; }
 bool isOutput(const Block& block) { return block.info == "text"; }
 
-// The errors and warnings that a compiler wrote about a snippet's own file, without their place.
-Lines diagnosticsOf(const std::string& said) {
-  static const std::regex kLocated(R"(^[^ :]+\.cpp:\d+:\d+: ((fatal error|error|warning): .*)$)");
-  Lines found;
-  for (const std::string& line : linesOf(said)) {
-    std::smatch match;
-    if (std::regex_match(line, match, kLocated)) found.push_back(match[1]);
-  }
-  return found;
-}
-
 // The lines of a diagnostics block that it gives for `compiler`: each line of the block names its
 // compiler, then says what that compiler writes.
 Lines shownFor(const Lines& shown, std::string_view compiler) {
@@ -98,8 +87,9 @@ TEST_P(Snippets, GetExactlyTheErrorsAndWarningsShown) {
     if (compilerTool(compiler).path.empty()) continue;
     const Outcome outcome = testsupport::runAsShown(commandFor(command, compiler));
     EXPECT_EQ(outcome.status == 0, GetParam().compiles) << compiler << "\n" << outcome.out;
-    EXPECT_EQ(diagnosticsOf(outcome.out), shownFor(diagnostics.lines, compiler)) << compiler << "\n"
-                                                                                 << outcome.out;
+    EXPECT_EQ(testsupport::diagnostics(outcome.out), shownFor(diagnostics.lines, compiler))
+        << compiler << "\n"
+        << outcome.out;
   }
 }
 

@@ -315,11 +315,12 @@ Lines asShownMachineCode(const std::string& listing) {
 }
 
 Lines diagnostics(const std::string& err) {
-  static const std::regex kLocated(R"(<stdin>:\d+:\d+: ((fatal error|error|warning): .*))");
+  static const std::regex kLocated(
+      R"(^(<stdin>|[^ :]+\.cpp):\d+:\d+: ((fatal error|error|warning): .*)$)");
   Lines found;
   for (const std::string& line : linesOf(err)) {
     std::smatch match;
-    if (std::regex_match(line, match, kLocated)) found.push_back(match[1]);
+    if (std::regex_match(line, match, kLocated)) found.push_back(match[2]);
   }
   return found;
 }

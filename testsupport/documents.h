@@ -114,7 +114,8 @@ Lines asShown(const std::string& report);
 // blanks made one, and each address that a call or a jump names shown as "...".
 Lines asShownMachineCode(const std::string& listing);
 
-// The errors and warnings that a compiler wrote about its standard input, without their place.
+// The errors and warnings that a compiler wrote about its standard input or a source file, without
+// their place.
 Lines diagnostics(const std::string& err);
 
 // Runs shell commands in `folder`, with standard output and standard error on one pipe, so that
