@@ -26,7 +26,6 @@ using lessons::LessonTestWithParam;
 using lessons::theOne;
 using testsupport::joined;
 using testsupport::Lines;
-using testsupport::linesOf;
 using testsupport::Outcome;
 
 constexpr std::string_view kCompilers[] = {"g++", "clang++"};
