@@ -100,7 +100,8 @@ int StandardOutput::sync() {
   // Each read flushes first, through the tie, and often finds nothing to write. Once a write has
   // failed, what follows is dropped, so the cause kept is the first one's.
   if (pptr() != pbase() && error_ == 0) {
-    // One write takes all that is buffered; only a short one needs more.
+    // One write takes all that is buffered; only a short one needs more, and the loop for that
+    // is in writeRest, since here it would cost every flush a few more instructions.
     const std::ptrdiff_t count = pptr() - pbase();
     const auto written = write(descriptor_, pbase(), static_cast<std::size_t>(count));
     if (written != count) writeRest(count, written);
