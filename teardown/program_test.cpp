@@ -23,18 +23,17 @@ using testsupport::Output;
 using testsupport::repeated;
 using testsupport::Row;
 
+// The prompt, each line that a step of an object's life writes, and the lives of both classes.
 const std::string kPrompt = "Give 1 for derived; else Base: ";
+const std::string kBaseBuilt = "Base() called \n";
+const std::string kDerivedBuilt = "Derived() called \n";
+const std::string kMoreWork = "doing some MORE work\n";
+const std::string kBaseWork = "doing some BASE work\n";
+const std::string kDerivedDestroyed = "~Derived() called \n";
+const std::string kBaseDestroyed = "~Base() called \n";
 const std::string kDerivedLife =
-    "Base() called \n"
-    "Derived() called \n"
-    "doing some MORE work\n"
-    "doing some BASE work\n"
-    "~Derived() called \n"
-    "~Base() called \n";
-const std::string kBaseLife =
-    "Base() called \n"
-    "doing some BASE work\n"
-    "~Base() called \n";
+    kBaseBuilt + kDerivedBuilt + kMoreWork + kBaseWork + kDerivedDestroyed + kBaseDestroyed;
+const std::string kBaseLife = kBaseBuilt + kBaseWork + kBaseDestroyed;
 
 const std::string kOutOfMemory = "teardown: out of memory\n";
 const std::string kIsADirectory = "teardown: read error: Is a directory\n";
@@ -285,11 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          .input = "1\n",
                                          .shortWrites = "2",
                                          .claimedBytes = 20,
-                                         .out = kPrompt + "ed() called \n"
-                                                          "doing some MORE work\n"
-                                                          "doing some BASE work\n"
-                                                          "~Derived() called \n"
-                                                          "~Base() called \n"})),
+                                         .out = kPrompt + "ed() called \n" + kMoreWork + kBaseWork +
+                                                kDerivedDestroyed + kBaseDestroyed})),
     testsupport::outputThenRowName<Row>);
 
 // One write to standard output failing, as strace makes it fail: the row names the write, and
@@ -358,28 +354,24 @@ INSTANTIATE_TEST_SUITE_P(
             FailingWrite{.name = "Write3",
                          .failingWrites = "3",
                          .input = "1\n",
-                         .out = kPrompt + "Base() called \n"},
+                         .out = kPrompt + kBaseBuilt},
             FailingWrite{.name = "Write4",
                          .failingWrites = "4",
                          .input = "1\n",
-                         .out = kPrompt + "Base() called \nDerived() called \n"},
-            FailingWrite{
-                .name = "Write5",
-                .failingWrites = "5",
-                .input = "1\n",
-                .out = kPrompt + "Base() called \nDerived() called \ndoing some MORE work\n"},
+                         .out = kPrompt + kBaseBuilt + kDerivedBuilt},
+            FailingWrite{.name = "Write5",
+                         .failingWrites = "5",
+                         .input = "1\n",
+                         .out = kPrompt + kBaseBuilt + kDerivedBuilt + kMoreWork},
             FailingWrite{.name = "Write6",
                          .failingWrites = "6",
                          .input = "1\n",
-                         .out = kPrompt +
-                                "Base() called \nDerived() called \ndoing some MORE work\n"
-                                "doing some BASE work\n"},
+                         .out = kPrompt + kBaseBuilt + kDerivedBuilt + kMoreWork + kBaseWork},
             FailingWrite{.name = "Write7",
                          .failingWrites = "7",
                          .input = "1\n",
-                         .out = kPrompt +
-                                "Base() called \nDerived() called \ndoing some MORE work\n"
-                                "doing some BASE work\n~Derived() called \n"},
+                         .out = kPrompt + kBaseBuilt + kDerivedBuilt + kMoreWork + kBaseWork +
+                                kDerivedDestroyed},
             FailingWrite{.name = "HasNoWrite8",
                          .failingWrites = "8",
                          .input = "1\n",
@@ -464,13 +456,13 @@ INSTANTIATE_TEST_SUITE_P(
         Row{.name = "DerivedBuffer",
             .input = "1\n",
             .failingAllocations = "2",
-            .out = kPrompt + "Base() called \n~Base() called \n",
+            .out = kPrompt + kBaseBuilt + kBaseDestroyed,
             .err = kOutOfMemory,
             .status = 1},
         Row{.name = "DerivedBufferAndEveryLater",
             .input = "1\n",
             .failingAllocations = "2+",
-            .out = kPrompt + "Base() called \n~Base() called \n",
+            .out = kPrompt + kBaseBuilt + kBaseDestroyed,
             .err = kOutOfMemory,
             .status = 1},
         // With libc++ the first allocation is the string that the number's 23rd character needs,
@@ -530,7 +522,7 @@ INSTANTIATE_TEST_SUITE_P(Mallocs, FailingMallocs,
                                          Row{.name = "BufferAndEveryLater",
                                              .input = "1\n",
                                              .failingMallocs = "2+ after read",
-                                             .out = kPrompt + "Base() called \n~Base() called \n",
+                                             .out = kPrompt + kBaseBuilt + kBaseDestroyed,
                                              .err = kOutOfMemory,
                                              .status = 1},
                                          Row{.name = "EveryOneWhileAReadErrorIsReported",
@@ -563,7 +555,7 @@ const Row kOneIn100000Characters{.name = "OneIn100000Characters",
 const Row kOneIn23Characters{.name = "OneIn23Characters",
                              .input = "00000000000000000000001\n",
                              .failingMallocs = "1+ of 24+ bytes after read",
-                             .out = kPrompt + "Base() called \n~Base() called \n",
+                             .out = kPrompt + kBaseBuilt + kBaseDestroyed,
                              .err = kOutOfMemory,
                              .status = 1};
 const Row kOneIn100000Characters{.name = "OneIn100000Characters",
