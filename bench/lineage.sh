@@ -94,12 +94,10 @@ calls() {
   awk '/^write\(/ { w++ } /^read\(0,/ { r++ } END { print w + 0, r + 0, NR }' "$work/calls"
 }
 
-# Prints the system calls per answered pass of program $2, named $1, over $passes passes.
+# Prints the system calls per answered pass of the program named $1 over $passes passes, from
+# what calls printed for it at no passes ($2) and at $passes ($3).
 callsRow() {
-  local base run
-  base=$(calls "$2" 0)
-  run=$(calls "$2" $passes)
-  awk -v name="$1" -v n=$passes -v base="$base" -v run="$run" 'BEGIN {
+  awk -v name="$1" -v n=$passes -v base="$2" -v run="$3" 'BEGIN {
     split(base, b, " "); split(run, r, " ")
     printf "  %-8s %8.4f %12.4f %10.4f\n", name, (r[1] - b[1]) / n, (r[2] - b[2]) / n,
       (r[3] - b[3]) / n }'
@@ -110,10 +108,12 @@ progress "strace: lineage and the floor, at 0 and $passes passes"
 echo
 echo "System calls per answered pass, over $passes passes (strace, less a run that exits at once):"
 printf '  %-8s %8s %12s %10s\n' '' writes 'stdin reads' 'all calls'
-callsRow lineage "$program"
-callsRow floor "$floor"
-read -r lineageWrites0 lineageReads0 _ <<<"$(calls "$program" 0)"
-read -r lineageWrites lineageReads _ <<<"$(calls "$program" $passes)"
+lineageCalls0=$(calls "$program" 0)
+lineageCalls=$(calls "$program" $passes)
+callsRow lineage "$lineageCalls0" "$lineageCalls"
+callsRow floor "$(calls "$floor" 0)" "$(calls "$floor" $passes)"
+read -r lineageWrites0 _ <<<"$lineageCalls0"
+read -r lineageWrites lineageReads _ <<<"$lineageCalls"
 callPasses=$passes
 inputBytes=$(wc -c <"$work/input-$passes")
 
