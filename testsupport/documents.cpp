@@ -126,8 +126,6 @@ const Block& MarkedBlocks::block(const std::string& key) const {
   return blocks_[found->second];
 }
 
-const Lines& MarkedBlocks::operator[](const std::string& key) const { return block(key).lines; }
-
 std::vector<std::string> pagesOf(const std::string& root) {
   namespace fs = std::filesystem;
   std::vector<std::string> pages;

@@ -47,14 +47,8 @@ class MarkedBlocks {
   // Throws when two blocks of the page are marked with the same key.
   explicit MarkedBlocks(const std::string& page);
 
-  // The lines of the block marked `key`; throws, naming the page, if it has none.
-  const Lines& operator[](const std::string& key) const;
-
   // The block marked `key`; throws, naming the page, if it has none.
   const Block& block(const std::string& key) const;
-
-  // Every marked block of the page, in the page's order.
-  const std::vector<Block>& all() const { return blocks_; }
 
  private:
   std::vector<Block> blocks_;
