@@ -301,6 +301,15 @@ TEST(Blocks, OfAManualPageCannotHoldAnEscapeThatTheReaderDoesNotKnow) {
                std::runtime_error);
 }
 
+TEST(Blocks, LeaveOutsideThemTheLinesAroundThem) {
+  EXPECT_EQ(testsupport::linesOutsideBlocks(
+                fixtureFile("prose.md", "# Top\n\n```text\n# shown\n```\nText\n```sh\nx\n```\n")),
+            (Lines{"# Top", "", "Text"}));
+  EXPECT_EQ(testsupport::linesOutsideBlocks(
+                fixtureFile("prose.1", ".Sh EXAMPLES\n.Bd -literal\n$ saying \\-n\n.Ed\nAfter.\n")),
+            (Lines{".Sh EXAMPLES", "After."}));
+}
+
 // A page's text, and the failure that its links must give, or none where they hold.
 struct LinkedPage {
   const char* name;
