@@ -99,12 +99,27 @@ std::vector<Block> manualPageBlocksOf(const std::string& page, const Lines& line
   return blocks;
 }
 
+// The blocks of a document whose lines are `lines`.
+std::vector<Block> blocksIn(const std::string& document, const Lines& lines) {
+  return document.ends_with(".md") ? markdownBlocksOf(document, lines)
+                                   : manualPageBlocksOf(document, lines);
+}
+
 }  // namespace
 
 std::vector<Block> blocksOf(const std::string& document) {
-  const Lines lines = linesOf(contentsOf(document));
-  return document.ends_with(".md") ? markdownBlocksOf(document, lines)
-                                   : manualPageBlocksOf(document, lines);
+  return blocksIn(document, linesOf(contentsOf(document)));
+}
+
+Lines linesOutsideBlocks(const std::string& document) {
+  Lines lines = linesOf(contentsOf(document));
+  const std::vector<Block> blocks = blocksIn(document, lines);
+  // From the last block back, so that each earlier block's line still counts from the top.
+  for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) {
+    const auto opening = lines.begin() + (block->line - 1);
+    lines.erase(opening, opening + static_cast<std::ptrdiff_t>(block->lines.size()) + 2);
+  }
+  return lines;
 }
 
 MarkedBlocks::MarkedBlocks(const std::string& page) {
@@ -125,8 +140,6 @@ const Block& MarkedBlocks::block(const std::string& key) const {
   }
   return blocks_[found->second];
 }
-
-const Lines& MarkedBlocks::operator[](const std::string& key) const { return block(key).lines; }
 
 std::vector<std::string> pagesOf(const std::string& root) {
   namespace fs = std::filesystem;
@@ -220,13 +233,9 @@ std::string anchorOf(std::string_view heading) {
 std::set<std::string> anchorsIn(const std::string& page) {
   static const std::regex kHeading("#+ (.*)");
   std::set<std::string> anchors;
-  bool inBlock = false;
-  for (const std::string& line : linesOf(contentsOf(page))) {
-    if (line.starts_with("```")) inBlock = !inBlock;
+  for (const std::string& line : linesOutsideBlocks(page)) {
     std::smatch match;
-    if (!inBlock && std::regex_match(line, match, kHeading)) {
-      anchors.insert(anchorOf(match[1].str()));
-    }
+    if (std::regex_match(line, match, kHeading)) anchors.insert(anchorOf(match[1].str()));
   }
   return anchors;
 }

@@ -40,6 +40,10 @@ struct Block {
 // follows, and an escape of a manual page that the reader does not know.
 std::vector<Block> blocksOf(const std::string& document);
 
+// The lines of a document outside its blocks, in order, with each block's opening and closing line
+// left out too: a Markdown page's prose and headings, or a manual page's text outside its displays.
+Lines linesOutsideBlocks(const std::string& document);
+
 // The marked blocks of a page: each is the fenced block right after a line
 // "<!-- checked: KEY -->", which a test compares with what the real programs and tools print.
 class MarkedBlocks {
@@ -47,14 +51,8 @@ class MarkedBlocks {
   // Throws when two blocks of the page are marked with the same key.
   explicit MarkedBlocks(const std::string& page);
 
-  // The lines of the block marked `key`; throws, naming the page, if it has none.
-  const Lines& operator[](const std::string& key) const;
-
   // The block marked `key`; throws, naming the page, if it has none.
   const Block& block(const std::string& key) const;
-
-  // Every marked block of the page, in the page's order.
-  const std::vector<Block>& all() const { return blocks_; }
 
  private:
   std::vector<Block> blocks_;

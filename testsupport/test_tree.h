@@ -23,8 +23,6 @@ class TestFilesCopy {
   TestFilesCopy(const TestFilesCopy&) = delete;
   TestFilesCopy& operator=(const TestFilesCopy&) = delete;
 
-  const std::string& path() const { return path_; }
-
   // Runs ctest with `arguments` on the copy, with standard input at its end, and returns what it
   // printed on each output and how it ended.
   Outcome ctest(const std::vector<std::string>& arguments) const;

@@ -301,6 +301,15 @@ TEST(Blocks, OfAManualPageCannotHoldAnEscapeThatTheReaderDoesNotKnow) {
                std::runtime_error);
 }
 
+TEST(Blocks, LeaveOutsideThemTheLinesAroundThem) {
+  EXPECT_EQ(testsupport::linesOutsideBlocks(
+                fixtureFile("prose.md", "# Top\n\n```text\n# shown\n```\nText\n```sh\nx\n```\n")),
+            (Lines{"# Top", "", "Text"}));
+  EXPECT_EQ(testsupport::linesOutsideBlocks(
+                fixtureFile("prose.1", ".Sh EXAMPLES\n.Bd -literal\n$ saying \\-n\n.Ed\nAfter.\n")),
+            (Lines{".Sh EXAMPLES", "After."}));
+}
+
 // A page's text, and the failure that its links must give, or none where they hold.
 struct LinkedPage {
   const char* name;
@@ -433,33 +442,29 @@ TEST(FindTool, NamesThePackageOfAToolThatIsMissing) {
   EXPECT_NE(missing.whyMissing.find("fixture-package"), std::string::npos);
 }
 
-// Whether a test that needs `prerequisite` goes on past SKIP_WITHOUT.
-void goOnWith(const testsupport::Prerequisite& prerequisite, bool& wentOn) {
-  SKIP_WITHOUT(prerequisite);
-  wentOn = true;
+// Whether a test that needs `prerequisite` goes on past SKIP_WITHOUT; what SKIP_WITHOUT reports
+// goes into `results`, not into the running test's own.
+bool goesOnWith(const testsupport::Prerequisite& prerequisite,
+                testing::TestPartResultArray& results) {
+  const testing::ScopedFakeTestPartResultReporter reporter(
+      testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+  bool wentOn = false;
+  [&] {
+    SKIP_WITHOUT(prerequisite);
+    wentOn = true;
+  }();
+  return wentOn;
 }
 
 TEST(SkipWithout, GoesOnWhenThePrerequisiteIsThere) {
   testing::TestPartResultArray results;
-  bool wentOn = false;
-  {
-    const testing::ScopedFakeTestPartResultReporter reporter(
-        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-    goOnWith({"/bin/sh", ""}, wentOn);
-  }
-  EXPECT_TRUE(wentOn);
+  EXPECT_TRUE(goesOnWith({"/bin/sh", ""}, results));
   EXPECT_EQ(results.size(), 0);
 }
 
 TEST(SkipWithout, SkipsWithTheReasonWhenThePrerequisiteIsMissing) {
   testing::TestPartResultArray results;
-  bool wentOn = false;
-  {
-    const testing::ScopedFakeTestPartResultReporter reporter(
-        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-    goOnWith({"", "fixture is missing"}, wentOn);
-  }
-  EXPECT_FALSE(wentOn);
+  EXPECT_FALSE(goesOnWith({"", "fixture is missing"}, results));
   ASSERT_EQ(results.size(), 1);
   EXPECT_TRUE(results.GetTestPartResult(0).skipped());
   EXPECT_STREQ(results.GetTestPartResult(0).message(), "fixture is missing");
