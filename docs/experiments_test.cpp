@@ -191,20 +191,6 @@ std::vector<Experiment> linkingExperiments() {
   return linking;
 }
 
-// Expects each run that `block` shows of the experiment's program to be what `program` shows.
-void expectRunsOf(const Block& block, const Experiment& experiment, const std::string& program) {
-  const std::vector<testsupport::ShownRun> runs = testsupport::runsIn(block);
-  ASSERT_FALSE(runs.empty()) << block.where();
-  for (const testsupport::ShownRun& run : runs) {
-    EXPECT_EQ(run.command, lessons::shownPathOf(experiment.program)) << block.where();
-    const std::string where = block.document + ":" + std::to_string(run.line);
-    const testsupport::Outcome outcome = testsupport::expectTranscriptMatches(
-        run.shown, program, lessons::promptOf(experiment.program), where);
-    EXPECT_EQ(outcome.err, "") << where;
-    EXPECT_EQ(outcome.status, 0) << where;
-  }
-}
-
 class Road : public LessonTestWithParam<Experiment> {};
 
 // A learner's road through the experiment, in a copy of the tree with its default build: the
@@ -228,7 +214,7 @@ TEST_P(Road, BuildsRunsAndTakesBackAsTheLessonShows) {
     ASSERT_TRUE(lessons::isTranscript(*block))
         << block->where() << " is given to this test, which reads only runs of the program";
     ++runs;
-    expectRunsOf(*block, experiment, program);
+    lessons::expectRunsOf(*block, experiment.program, program);
   }
   const Outcome reverted = tree.run(joined(revert.lines));
   EXPECT_EQ(reverted.status, 0) << revert.where() << "\n" << reverted.out;
@@ -289,7 +275,7 @@ TEST(Experiments, EachPatchOfTheFolderIsListedAndEachListedOneIsAPatch) {
 
 // The experiment's runs that its lesson shows, replayed on its variant.
 void expectRunsOfVariant(std::string_view key, const Experiment& experiment) {
-  expectRunsOf(shownBlock(key), experiment, variantOf(experiment).path);
+  lessons::expectRunsOf(shownBlock(key), experiment.program, variantOf(experiment).path);
 }
 
 class WithoutVirtual : public LessonTest {};
