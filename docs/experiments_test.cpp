@@ -199,7 +199,7 @@ class Road : public LessonTestWithParam<Experiment> {};
 TEST_P(Road, BuildsRunsAndTakesBackAsTheLessonShows) {
   SKIP_WITHOUT(lessons::learnersTools());
   const Experiment& experiment = GetParam();
-  std::vector<const Block*> blocks = blocksOfThisTest();
+  const std::vector<const Block*> blocks = blocksOfThisTest();
   const Block& apply = theOne(blocks, "how to apply it", isApply);
   const Block& revert = theOne(blocks, "how to take it out", isRevert);
   const lessons::LearnersTree tree(experiment.patch);
@@ -208,12 +208,10 @@ TEST_P(Road, BuildsRunsAndTakesBackAsTheLessonShows) {
   ASSERT_EQ(applied.status, 0) << apply.where() << "\n" << applied.out;
   const std::string program =
       tree.path() + "/build/default/" + experiment.program + "/" + experiment.program;
-  int runs = 0;
   for (const Block* block : blocks) {
     if (block == &apply || block == &revert) continue;
     ASSERT_TRUE(lessons::isTranscript(*block))
         << block->where() << " is given to this test, which reads only runs of the program";
-    ++runs;
     lessons::expectRunsOf(*block, experiment.program, program);
   }
   const Outcome reverted = tree.run(joined(revert.lines));
