@@ -271,25 +271,49 @@ TEST(Experiments, EachPatchOfTheFolderIsListedAndEachListedOneIsAPatch) {
   EXPECT_EQ(patches, listed);
 }
 
-// The experiment's runs that its lesson shows, replayed on its variant.
-void expectRunsOfVariant(std::string_view key, const Experiment& experiment) {
-  lessons::expectRunsOf(shownBlock(key), experiment.program, variantOf(experiment).path);
+// A run that a lesson shows of an experiment's program, replayed on the experiment's variant.
+struct VariantRun {
+  const char* name;             // the name of its test, as the table of checked blocks names it
+  const char* key;              // the block that shows the run
+  const char* patch;            // the experiment
+  bool pastUndefinedBehaviour;  // whether it goes on past undefined behaviour, where a sanitized
+                                // build stops
+
+  friend void PrintTo(const VariantRun& run, std::ostream* os) { *os << run.name; }
+};
+
+class Variants : public LessonTestWithParam<VariantRun> {};
+
+TEST_P(Variants, RunAsTheLessonShows) {
+  const Experiment& experiment = experimentOf(GetParam().patch);
+  SKIP_WITHOUT(variantOf(experiment));
+  if (GetParam().pastUndefinedBehaviour) {
+    SKIP_WITHOUT(lessons::unsanitized());
+  }
+  lessons::expectRunsOf(shownBlock(GetParam().key), experiment.program, variantOf(experiment).path);
 }
+
+const VariantRun kVariantRuns[] = {
+    {"DoSomethingRunsBasesVersionOnADerived", "run do-something-not-virtual",
+     "do-something-not-virtual", false},
+    {"WritesNoLineOfDerivedsDestructor", "run base-destructor-not-virtual",
+     "base-destructor-not-virtual", true},
+    {"AVirtualCallInBasesConstructorReachesBasesVersion", "run base-constructor-calls-do-something",
+     "base-constructor-calls-do-something", false},
+    {"ABaseIsABaseFromItsConstructorToItsDestructor",
+     "exercise base-constructor-calls-do-something", "base-constructor-calls-do-something", false},
+    {"RunsTheDestructorsOfTheObjectsOwnClass", "run announcing-destructors",
+     "announcing-destructors", false},
+    {"ChildsShowOverridesWithoutSayingSo", "run child-show-without-override",
+     "child-show-without-override", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Experiments, Variants, testing::ValuesIn(kVariantRuns),
+                         [](const testing::TestParamInfo<VariantRun>& run) {
+                           return std::string(run.param.name);
+                         });
 
 class WithoutVirtual : public LessonTest {};
-
-TEST_F(WithoutVirtual, DoSomethingRunsBasesVersionOnADerived) {
-  const Experiment& experiment = experimentOf("do-something-not-virtual");
-  SKIP_WITHOUT(variantOf(experiment));
-  expectRunsOfVariant("run do-something-not-virtual", experiment);
-}
-
-TEST_F(WithoutVirtual, WritesNoLineOfDerivedsDestructor) {
-  const Experiment& experiment = experimentOf("base-destructor-not-virtual");
-  SKIP_WITHOUT(variantOf(experiment));
-  SKIP_WITHOUT(lessons::unsanitized());
-  expectRunsOfVariant("run base-destructor-not-virtual", experiment);
-}
 
 TEST_F(WithoutVirtual, LosesTheBufferUnderMemcheck) {
   SKIP_WITHOUT(testsupport::kValgrind);
@@ -327,18 +351,6 @@ TEST_F(WithoutVirtual, DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines)
 
 class WhileBuilt : public LessonTest {};
 
-TEST_F(WhileBuilt, AVirtualCallInBasesConstructorReachesBasesVersion) {
-  const Experiment& experiment = experimentOf("base-constructor-calls-do-something");
-  SKIP_WITHOUT(variantOf(experiment));
-  expectRunsOfVariant("run base-constructor-calls-do-something", experiment);
-}
-
-TEST_F(WhileBuilt, ABaseIsABaseFromItsConstructorToItsDestructor) {
-  const Experiment& experiment = experimentOf("base-constructor-calls-do-something");
-  SKIP_WITHOUT(variantOf(experiment));
-  expectRunsOfVariant("exercise base-constructor-calls-do-something", experiment);
-}
-
 // The command of the lesson, run as shown with the variant, in a shell that keeps no core file, so
 // that it says "Aborted" as the lesson shows.
 TEST_F(WhileBuilt, APureVirtualCallEndsTheProgramWithTheRuntimesMessage) {
@@ -365,22 +377,6 @@ TEST_F(WhileBuilt, APureVirtualCallEndsTheProgramWithTheRuntimesMessage) {
     EXPECT_TRUE(run->front().starts_with(lessons::promptOf(experiment.program))) << run->front();
     EXPECT_EQ(Lines(run->end() - 2, run->end()), ending);
   }
-}
-
-class Release : public LessonTest {};
-
-TEST_F(Release, RunsTheDestructorsOfTheObjectsOwnClass) {
-  const Experiment& experiment = experimentOf("announcing-destructors");
-  SKIP_WITHOUT(variantOf(experiment));
-  expectRunsOfVariant("run announcing-destructors", experiment);
-}
-
-class OnceVirtual : public LessonTest {};
-
-TEST_F(OnceVirtual, ChildsShowOverridesWithoutSayingSo) {
-  const Experiment& experiment = experimentOf("child-show-without-override");
-  SKIP_WITHOUT(variantOf(experiment));
-  expectRunsOfVariant("run child-show-without-override", experiment);
 }
 
 }  // namespace
