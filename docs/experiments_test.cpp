@@ -356,12 +356,9 @@ class WhileBuilt : public LessonTest {};
 TEST_F(WhileBuilt, APureVirtualCallEndsTheProgramWithTheRuntimesMessage) {
   const Experiment& experiment = experimentOf("mama-constructor-calls-show");
   SKIP_WITHOUT(variantOf(experiment));
-  const Block& command = shownBlock("command pure virtual call");
-  const Outcome outcome = testsupport::runInShell(
-      "ulimit -c 0 && " +
-          lessons::replaced(joined(command.lines), {{lessons::shownPathOf(experiment.program),
-                                                     variantOf(experiment).path}}),
-      SOURCE_DIR);
+  Block command = shownBlock("command pure virtual call");
+  command.lines.insert(command.lines.begin(), "ulimit -c 0");
+  const Outcome outcome = lessons::runWithVariant(command, experiment);
   EXPECT_EQ(outcome.status, 0) << outcome.out;
   const Lines& withLibstdcxx = shown("pure virtual call");
   const Lines& withLibcxx = shown("pure virtual call with libc++");
