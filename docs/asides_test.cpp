@@ -3,10 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "documents.h"
 #include "lessons.h"

@@ -34,7 +34,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/Patches.ApplyAsTheirLessonShows/child_show_without_override "
      "Experiments/Patches.ApplyAsTheirLessonShows/child_show_undefined"},
     {"docs/lessons/1-what-virtual-changes.md", "run do-something-not-virtual",
-     "WithoutVirtual.DoSomethingRunsBasesVersionOnADerived "
+     "Experiments/Variants.RunAsTheLessonShows/DoSomethingRunsBasesVersionOnADerived "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/do_something_not_virtual "
      "FirstLesson.ShowsItsFirstExperimentsOutputWithinItsFirst80Lines "
      "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_doSomething"},
@@ -92,7 +92,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_destructor_not_virtual "
      "Claims/Prose.StatesWhatItsBlocksShow/build_warning_lines"},
     {"docs/lessons/2-deleting-through-a-base.md", "run base-destructor-not-virtual",
-     "WithoutVirtual.WritesNoLineOfDerivedsDestructor "
+     "Experiments/Variants.RunAsTheLessonShows/WritesNoLineOfDerivedsDestructor "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_destructor_not_virtual "
      "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_destructor"},
     {"docs/lessons/2-deleting-through-a-base.md", "command memcheck",
@@ -127,7 +127,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/Patches.ApplyAsTheirLessonShows/announcing_destructors "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/announcing_destructors"},
     {"docs/lessons/2-deleting-through-a-base.md", "run announcing-destructors",
-     "Release.RunsTheDestructorsOfTheObjectsOwnClass "
+     "Experiments/Variants.RunAsTheLessonShows/RunsTheDestructorsOfTheObjectsOwnClass "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/announcing_destructors"},
     {"docs/lessons/2-deleting-through-a-base.md", "patch announcing-destructors",
      "Experiments/Patches.ApplyAsTheirLessonShows/announcing_destructors"},
@@ -256,7 +256,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/Patches.ApplyAsTheirLessonShows/child_show_without_override "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/child_show_without_override"},
     {"docs/lessons/4-what-each-keyword-buys.md", "run child-show-without-override",
-     "OnceVirtual.ChildsShowOverridesWithoutSayingSo "
+     "Experiments/Variants.RunAsTheLessonShows/ChildsShowOverridesWithoutSayingSo "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/child_show_without_override"},
     {"docs/lessons/4-what-each-keyword-buys.md", "command show without override",
      "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_without_override "
@@ -286,7 +286,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
     {"docs/lessons/5-construction-and-destruction.md", "run base-constructor-calls-do-something",
-     "WhileBuilt.AVirtualCallInBasesConstructorReachesBasesVersion "
+     "Experiments/Variants.RunAsTheLessonShows/AVirtualCallInBasesConstructorReachesBasesVersion "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
     {"docs/lessons/5-construction-and-destruction.md", "patch base-constructor-calls-do-something",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something"},
@@ -337,7 +337,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "MachineCode/InstructionTables.HoldTheLinesOfTheMachineCodeAbove/deleting_destructor"},
     {"docs/lessons/5-construction-and-destruction.md",
      "exercise base-constructor-calls-do-something",
-     "WhileBuilt.ABaseIsABaseFromItsConstructorToItsDestructor "
+     "Experiments/Variants.RunAsTheLessonShows/ABaseIsABaseFromItsConstructorToItsDestructor "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
     {"docs/lessons/6-where-the-table-lives.md", "command tables in mama.cpp.o",
      "Linker.NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined "

@@ -107,13 +107,8 @@ class Runs : public LessonTest {};
 
 TEST_F(Runs, OfTeardownIsWhatItPrints) {
   const testsupport::Block& run = shownBlock("run teardown");
-  const std::vector<testsupport::ShownRun> runs = testsupport::runsIn(run);
-  ASSERT_EQ(runs.size(), 1U) << run.where();
-  EXPECT_EQ(runs[0].command, lessons::shownPathOf("teardown"));
-  const testsupport::Outcome outcome = testsupport::expectTranscriptMatches(
-      runs[0].shown, TEARDOWN_PROGRAM, lessons::promptOf("teardown"), run.where());
-  EXPECT_EQ(outcome.err, "") << run.where();
-  EXPECT_EQ(outcome.status, 0) << run.where();
+  ASSERT_EQ(testsupport::runsIn(run).size(), 1U) << run.where();
+  lessons::expectRunsOf(run, "teardown", TEARDOWN_PROGRAM);
 }
 
 class Model : public LessonTest {};

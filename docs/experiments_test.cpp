@@ -191,20 +191,6 @@ std::vector<Experiment> linkingExperiments() {
   return linking;
 }
 
-// Expects each run that `block` shows of the experiment's program to be what `program` shows.
-void expectRunsOf(const Block& block, const Experiment& experiment, const std::string& program) {
-  const std::vector<testsupport::ShownRun> runs = testsupport::runsIn(block);
-  ASSERT_FALSE(runs.empty()) << block.where();
-  for (const testsupport::ShownRun& run : runs) {
-    EXPECT_EQ(run.command, lessons::shownPathOf(experiment.program)) << block.where();
-    const std::string where = block.document + ":" + std::to_string(run.line);
-    const testsupport::Outcome outcome = testsupport::expectTranscriptMatches(
-        run.shown, program, lessons::promptOf(experiment.program), where);
-    EXPECT_EQ(outcome.err, "") << where;
-    EXPECT_EQ(outcome.status, 0) << where;
-  }
-}
-
 class Road : public LessonTestWithParam<Experiment> {};
 
 // A learner's road through the experiment, in a copy of the tree with its default build: the
@@ -213,7 +199,7 @@ class Road : public LessonTestWithParam<Experiment> {};
 TEST_P(Road, BuildsRunsAndTakesBackAsTheLessonShows) {
   SKIP_WITHOUT(lessons::learnersTools());
   const Experiment& experiment = GetParam();
-  std::vector<const Block*> blocks = blocksOfThisTest();
+  const std::vector<const Block*> blocks = blocksOfThisTest();
   const Block& apply = theOne(blocks, "how to apply it", isApply);
   const Block& revert = theOne(blocks, "how to take it out", isRevert);
   const lessons::LearnersTree tree(experiment.patch);
@@ -222,13 +208,11 @@ TEST_P(Road, BuildsRunsAndTakesBackAsTheLessonShows) {
   ASSERT_EQ(applied.status, 0) << apply.where() << "\n" << applied.out;
   const std::string program =
       tree.path() + "/build/default/" + experiment.program + "/" + experiment.program;
-  int runs = 0;
   for (const Block* block : blocks) {
     if (block == &apply || block == &revert) continue;
     ASSERT_TRUE(lessons::isTranscript(*block))
         << block->where() << " is given to this test, which reads only runs of the program";
-    ++runs;
-    expectRunsOf(*block, experiment, program);
+    lessons::expectRunsOf(*block, experiment.program, program);
   }
   const Outcome reverted = tree.run(joined(revert.lines));
   EXPECT_EQ(reverted.status, 0) << revert.where() << "\n" << reverted.out;
@@ -287,25 +271,49 @@ TEST(Experiments, EachPatchOfTheFolderIsListedAndEachListedOneIsAPatch) {
   EXPECT_EQ(patches, listed);
 }
 
-// The experiment's runs that its lesson shows, replayed on its variant.
-void expectRunsOfVariant(std::string_view key, const Experiment& experiment) {
-  expectRunsOf(shownBlock(key), experiment, variantOf(experiment).path);
+// A run that a lesson shows of an experiment's program, replayed on the experiment's variant.
+struct VariantRun {
+  const char* name;             // the name of its test, as the table of checked blocks names it
+  const char* key;              // the block that shows the run
+  const char* patch;            // the experiment
+  bool pastUndefinedBehaviour;  // whether it goes on past undefined behaviour, where a sanitized
+                                // build stops
+
+  friend void PrintTo(const VariantRun& run, std::ostream* os) { *os << run.name; }
+};
+
+class Variants : public LessonTestWithParam<VariantRun> {};
+
+TEST_P(Variants, RunAsTheLessonShows) {
+  const Experiment& experiment = experimentOf(GetParam().patch);
+  SKIP_WITHOUT(variantOf(experiment));
+  if (GetParam().pastUndefinedBehaviour) {
+    SKIP_WITHOUT(lessons::unsanitized());
+  }
+  lessons::expectRunsOf(shownBlock(GetParam().key), experiment.program, variantOf(experiment).path);
 }
+
+const VariantRun kVariantRuns[] = {
+    {"DoSomethingRunsBasesVersionOnADerived", "run do-something-not-virtual",
+     "do-something-not-virtual", false},
+    {"WritesNoLineOfDerivedsDestructor", "run base-destructor-not-virtual",
+     "base-destructor-not-virtual", true},
+    {"AVirtualCallInBasesConstructorReachesBasesVersion", "run base-constructor-calls-do-something",
+     "base-constructor-calls-do-something", false},
+    {"ABaseIsABaseFromItsConstructorToItsDestructor",
+     "exercise base-constructor-calls-do-something", "base-constructor-calls-do-something", false},
+    {"RunsTheDestructorsOfTheObjectsOwnClass", "run announcing-destructors",
+     "announcing-destructors", false},
+    {"ChildsShowOverridesWithoutSayingSo", "run child-show-without-override",
+     "child-show-without-override", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Experiments, Variants, testing::ValuesIn(kVariantRuns),
+                         [](const testing::TestParamInfo<VariantRun>& run) {
+                           return std::string(run.param.name);
+                         });
 
 class WithoutVirtual : public LessonTest {};
-
-TEST_F(WithoutVirtual, DoSomethingRunsBasesVersionOnADerived) {
-  const Experiment& experiment = experimentOf("do-something-not-virtual");
-  SKIP_WITHOUT(variantOf(experiment));
-  expectRunsOfVariant("run do-something-not-virtual", experiment);
-}
-
-TEST_F(WithoutVirtual, WritesNoLineOfDerivedsDestructor) {
-  const Experiment& experiment = experimentOf("base-destructor-not-virtual");
-  SKIP_WITHOUT(variantOf(experiment));
-  SKIP_WITHOUT(lessons::unsanitized());
-  expectRunsOfVariant("run base-destructor-not-virtual", experiment);
-}
 
 TEST_F(WithoutVirtual, LosesTheBufferUnderMemcheck) {
   SKIP_WITHOUT(testsupport::kValgrind);
@@ -343,29 +351,14 @@ TEST_F(WithoutVirtual, DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines)
 
 class WhileBuilt : public LessonTest {};
 
-TEST_F(WhileBuilt, AVirtualCallInBasesConstructorReachesBasesVersion) {
-  const Experiment& experiment = experimentOf("base-constructor-calls-do-something");
-  SKIP_WITHOUT(variantOf(experiment));
-  expectRunsOfVariant("run base-constructor-calls-do-something", experiment);
-}
-
-TEST_F(WhileBuilt, ABaseIsABaseFromItsConstructorToItsDestructor) {
-  const Experiment& experiment = experimentOf("base-constructor-calls-do-something");
-  SKIP_WITHOUT(variantOf(experiment));
-  expectRunsOfVariant("exercise base-constructor-calls-do-something", experiment);
-}
-
 // The command of the lesson, run as shown with the variant, in a shell that keeps no core file, so
 // that it says "Aborted" as the lesson shows.
 TEST_F(WhileBuilt, APureVirtualCallEndsTheProgramWithTheRuntimesMessage) {
   const Experiment& experiment = experimentOf("mama-constructor-calls-show");
   SKIP_WITHOUT(variantOf(experiment));
-  const Block& command = shownBlock("command pure virtual call");
-  const Outcome outcome = testsupport::runInShell(
-      "ulimit -c 0 && " +
-          lessons::replaced(joined(command.lines), {{lessons::shownPathOf(experiment.program),
-                                                     variantOf(experiment).path}}),
-      SOURCE_DIR);
+  Block command = shownBlock("command pure virtual call");
+  command.lines.insert(command.lines.begin(), "ulimit -c 0");
+  const Outcome outcome = lessons::runWithVariant(command, experiment);
   EXPECT_EQ(outcome.status, 0) << outcome.out;
   const Lines& withLibstdcxx = shown("pure virtual call");
   const Lines& withLibcxx = shown("pure virtual call with libc++");
@@ -381,22 +374,6 @@ TEST_F(WhileBuilt, APureVirtualCallEndsTheProgramWithTheRuntimesMessage) {
     EXPECT_TRUE(run->front().starts_with(lessons::promptOf(experiment.program))) << run->front();
     EXPECT_EQ(Lines(run->end() - 2, run->end()), ending);
   }
-}
-
-class Release : public LessonTest {};
-
-TEST_F(Release, RunsTheDestructorsOfTheObjectsOwnClass) {
-  const Experiment& experiment = experimentOf("announcing-destructors");
-  SKIP_WITHOUT(variantOf(experiment));
-  expectRunsOfVariant("run announcing-destructors", experiment);
-}
-
-class OnceVirtual : public LessonTest {};
-
-TEST_F(OnceVirtual, ChildsShowOverridesWithoutSayingSo) {
-  const Experiment& experiment = experimentOf("child-show-without-override");
-  SKIP_WITHOUT(variantOf(experiment));
-  expectRunsOfVariant("run child-show-without-override", experiment);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -264,6 +263,19 @@ std::string_view promptOf(std::string_view program) {
   if (program == "teardown") return "Give 1 for derived; else Base: ";
   if (program == "lineage") return "Give 1 (child1), 2(child2), -1(to exit): ";
   throw std::runtime_error("no program " + std::string(program));
+}
+
+void expectRunsOf(const Block& block, std::string_view program, const std::string& path) {
+  const std::vector<testsupport::ShownRun> runs = testsupport::runsIn(block);
+  ASSERT_FALSE(runs.empty()) << block.where();
+  for (const testsupport::ShownRun& run : runs) {
+    EXPECT_EQ(run.command, shownPathOf(program)) << block.where();
+    const std::string where = block.document + ":" + std::to_string(run.line);
+    const Outcome outcome =
+        testsupport::expectTranscriptMatches(run.shown, path, promptOf(program), where);
+    EXPECT_EQ(outcome.err, "") << where;
+    EXPECT_EQ(outcome.status, 0) << where;
+  }
 }
 
 std::string_view compilerName() {

@@ -113,6 +113,10 @@ std::string shownPathOf(std::string_view program);
 // A program's prompt.
 std::string_view promptOf(std::string_view program);
 
+// Expects each run that `block` shows of `program`, teardown or lineage, as the lessons run it, to
+// be what the program at `path` shows when it is replayed on a terminal, and to end normally.
+void expectRunsOf(const Block& block, std::string_view program, const std::string& path);
+
 // This build's compiler as the lessons name it, g++ or clang++, or "" for another.
 std::string_view compilerName();
 

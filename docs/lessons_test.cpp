@@ -309,10 +309,8 @@ const Claim kClaims[] = {
        static const char* const kFunctions[] = {"Derived::~Derived", "Derived::~Derived",
                                                 "Derived::doSomething"};
        for (int slot = 0; slot < 3; ++slot) {
-         const std::string offset = said[slot + 1];
-         EXPECT_TRUE(holdsLine(table, offset + std::string(6 - offset.size(), ' ') +
-                                          "(int (*)(...))" + kFunctions[slot]))
-             << offset;
+         EXPECT_TRUE(holdsLine(table, slotLine(said[slot + 1], kFunctions[slot])))
+             << said[slot + 1];
          EXPECT_TRUE(std::any_of(gdb.begin(), gdb.end(), [&](const std::string& line) {
            return line.starts_with("[" + std::to_string(slot) + "]: 0x... <" + kFunctions[slot] +
                                    "()>");
@@ -328,8 +326,7 @@ const Claim kClaims[] = {
      R"(`call \*0x10\(%rax\)` \| calls the address found 0x10 bytes past where the hidden pointer points: the slot at (\d+) of the dump, `(\w+)`'s)",
      [](const std::smatch& said) {
        EXPECT_EQ(std::stoi(said[1]), 0x10 + numberIn(shown("sizes of teardown"), R"(\+ (\d+)\))"));
-       EXPECT_TRUE(holdsLine(shown("vtable Base"),
-                             said[1].str() + "    (int (*)(...))Base::" + said[2].str()));
+       EXPECT_TRUE(holdsLine(shown("vtable Base"), slotLine(said[1], "Base::" + said[2].str())));
      }},
     {"destructors_slots", "docs/lessons/3-in-the-machine.md",
      R"(`D0` is the \*deleting destructor\*, in the slot at (\d+):.* `D1`, the \*complete object destructor\*, in the slot at (\d+),)",
@@ -377,8 +374,7 @@ const Claim kClaims[] = {
      R"(computes the address 0x10, (\d+), bytes into `Child`'s table, its address point)",
      [](const std::smatch& said) {
        EXPECT_EQ(std::stoi(said[1]), 0x10);
-       EXPECT_TRUE(
-           holdsLine(shown("vtable Child"), said[1].str() + "    (int (*)(...))Child::show"));
+       EXPECT_TRUE(holdsLine(shown("vtable Child"), slotLine(said[1], "Child::show")));
      }},
     {"abort_status", "docs/lessons/5-construction-and-destruction.md",
      R"(the status is (\d+): 128 plus (\d+), the number of SIGABRT)",
