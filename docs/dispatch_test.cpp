@@ -20,6 +20,7 @@
 #include "lessons.h"
 #include "mama.h"
 #include "run.h"
+#include "test_tree.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ class Model : public LessonTest {};
 // The plain C++ model of a call through the table, built and run as lesson 1 shows it.
 TEST_F(Model, CallsEachObjectsOwnShowThroughItsTable) {
   SKIP_WITHOUT(lessons::shownCompiler());
-  const std::string program = lessons::scratch("vtable_model");
+  const std::string program = testsupport::scratch("vtable_model");
   lessons::expectShows("vtable_model", outputOf(shownBlock("command vtable_model"),
                                                 {{"g++ ", COMPILER " "},
                                                  {"-o /tmp/vtable_model", "-o " + program},
@@ -126,8 +127,8 @@ TEST_F(Model, CallsEachObjectsOwnShowThroughItsTable) {
 
 TEST_F(Model, RunsChildsShowForAnObjectThatPointsToChildsTable) {
   SKIP_WITHOUT(lessons::shownCompiler());
-  const std::string source = lessons::scratch("exercise.cpp");
-  const std::string program = lessons::scratch("exercise");
+  const std::string source = testsupport::scratch("exercise.cpp");
+  const std::string program = testsupport::scratch("exercise");
   lessons::expectShows(
       "exercise vtable_model",
       outputOf(shownBlock("command exercise vtable_model"),
@@ -401,7 +402,7 @@ TEST_F(ObjectFiles, OfTheProgramHoldNoTableOfMama) {
 TEST_F(ObjectFiles, WithoutOptimisationHoldATableOfMama) {
   SKIP_WITHOUT(kNm);
   SKIP_WITHOUT(kGppTool);
-  const std::string object = lessons::scratch("mama.o");
+  const std::string object = testsupport::scratch("mama.o");
   lessons::expectShows(
       "exercise unoptimised mama.cpp.o",
       outputOf(shownBlock("command exercise unoptimised mama.cpp.o"),
@@ -416,7 +417,7 @@ class Cost : public LessonTest {};
 TEST_F(Cost, IsWhatCachegrindCountsOfACallThroughTheTableAndOfOneInlined) {
   SKIP_WITHOUT(kGppTool);
   SKIP_WITHOUT(kValgrindTool);
-  const std::string program = lessons::scratch("call_cost");
+  const std::string program = testsupport::scratch("call_cost");
   lessons::expectShows("call cost", outputOf(shownBlock("command call cost"),
                                              {{"-o /tmp/call_cost", "-o " + program},
                                               {"--cachegrind-out-file=/dev/null /tmp/call_cost",
@@ -575,7 +576,7 @@ TEST_F(MachineCode, GuessesTheOneClassWhoseShowItSees) {
 TEST_F(MachineCode, LinkTimeOptimisationCallsEachShowDirectly) {
   SKIP_WITHOUT(kGppTool);
   SKIP_WITHOUT(kObjdump);
-  const std::string program = lessons::scratch("lineage_lto");
+  const std::string program = testsupport::scratch("lineage_lto");
   EXPECT_EQ(asShownMachineCode(outputOf(
                 shownBlock("command flto"),
                 {{"g++ ", std::string(kGppTool.path) + " "},

@@ -17,6 +17,7 @@
 #include "base.h"
 #include "documents.h"
 #include "lessons.h"
+#include "test_tree.h"
 #include "tools.h"
 
 namespace {
@@ -155,7 +156,7 @@ TEST_P(Patches, ApplyAsTheirLessonShows) {
     // A tree of its own, outside any git work tree, where git apply would skip the files.
     std::string treeName = "experiment-";
     treeName.append(experiment.patch).append("-").append(tool);
-    const std::filesystem::path tree = lessons::scratch(treeName);
+    const std::filesystem::path tree = testsupport::scratch(treeName);
     std::filesystem::remove_all(tree);
     for (const auto& [path, text] : original) {
       std::filesystem::create_directories((tree / path).parent_path());

@@ -16,6 +16,7 @@
 
 #include "documents.h"
 #include "lessons.h"
+#include "test_tree.h"
 #include "tools.h"
 
 namespace {
@@ -102,7 +103,7 @@ TEST_P(Snippets, CompileWithoutAWarningOnceCorrected) {
   ASSERT_NE(at, std::string::npos) << "the snippet shows no " << mistake;
   ASSERT_EQ(at, source.rfind(mistake)) << "the snippet shows " << mistake << " twice";
   source.replace(at, mistake.size(), GetParam().correction);
-  const std::string corrected = lessons::scratch(std::string(GetParam().name) + ".cpp");
+  const std::string corrected = testsupport::scratch(std::string(GetParam().name) + ".cpp");
   std::ofstream(corrected) << source;
   static const std::regex kSnippetFile(R"(docs/lessons/snippets/\w+\.cpp)");
   for (const std::string_view compiler : kCompilers) {

@@ -1,7 +1,5 @@
 #include "lessons.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -11,6 +9,7 @@
 #include <stdexcept>
 
 #include "checked_blocks.h"
+#include "test_tree.h"
 
 namespace lessons {
 namespace {
@@ -187,10 +186,6 @@ std::smatch claimIn(std::string_view page, const std::string& pattern) {
   return match;
 }
 
-std::string scratch(const std::string& name) {
-  return testing::TempDir() + std::to_string(getpid()) + "_" + name;
-}
-
 namespace {
 
 // The experiment that a line of the list gives.
@@ -352,7 +347,7 @@ const Prerequisite& learnersTools() {
   return tools;
 }
 
-LearnersTree::LearnersTree(const std::string& name) : path_(scratch(name)) {
+LearnersTree::LearnersTree(const std::string& name) : path_(testsupport::scratch(name)) {
   namespace fs = std::filesystem;
   fs::remove_all(path_);
   // The parts of the tree that the default build and the experiments read.

@@ -74,9 +74,6 @@ std::string proseOf(std::string_view page);
 // The one match of `pattern` in the prose of `page`; fails the test when there is none or more.
 std::smatch claimIn(std::string_view page, const std::string& pattern);
 
-// A path for a file or a tree of this test process's own.
-std::string scratch(const std::string& name);
-
 // An experiment, one line of docs/experiments/experiments.txt.
 struct Experiment {
   std::string patch;                 // the patch's name, without ".patch", and its variant's

@@ -12,11 +12,14 @@
 
 namespace testsupport {
 
+std::string scratch(const std::string& name) {
+  return testing::TempDir() + std::to_string(getpid()) + "_" + name;
+}
+
 TestFilesCopy::TestFilesCopy(const std::string& tree) {
   namespace fs = std::filesystem;
   static std::atomic<int> copies = 0;
-  path_ =
-      testing::TempDir() + "tests_of_" + std::to_string(getpid()) + "_" + std::to_string(copies++);
+  path_ = scratch("tests_of_" + std::to_string(copies++));
   fs::remove_all(path_);
   const fs::path root(tree);
   for (auto entry = fs::recursive_directory_iterator(root); entry != fs::end(entry); ++entry) {

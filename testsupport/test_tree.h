@@ -9,6 +9,9 @@
 
 namespace testsupport {
 
+// A path for a file or a folder of this test process's own, in the tests' temporary folder.
+std::string scratch(const std::string& name);
+
 // How long a run of ctest that a test makes may take, as the suite's longest tests do.
 inline constexpr std::chrono::minutes kLongestCtestRun{4};
 

@@ -31,14 +31,10 @@ using testsupport::Lines;
 using testsupport::Outcome;
 using testsupport::Output;
 using testsupport::Row;
+using testsupport::scratch;
 
 // The command that runs `script` in the shell.
 std::vector<std::string> shell(const std::string& script) { return {"/bin/sh", "-c", script}; }
-
-// A path for a file of this test process's own.
-std::string scratch(const std::string& name) {
-  return testing::TempDir() + std::to_string(getpid()) + "_" + name;
-}
 
 // Writes `text` into a new file of this test process's own, and returns its path.
 std::string fixtureFile(const std::string& name, const std::string& text) {
