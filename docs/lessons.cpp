@@ -155,19 +155,20 @@ bool isPatch(const Block& block) { return block.info == "diff"; }
 
 std::string pathOf(std::string_view page) { return SOURCE_DIR "/" + std::string(page); }
 
+namespace {
+
+// The prose of a page: its text outside the fenced blocks, with each run of blanks and line ends
+// made one blank, so that a sentence reads the same however it is wrapped.
 std::string proseOf(std::string_view page) {
   std::string prose;
-  bool inBlock = false;
-  for (const std::string& line : testsupport::linesOf(testsupport::contentsOf(pathOf(page)))) {
-    if (line.starts_with("```")) {
-      inBlock = !inBlock;
-      continue;
-    }
-    if (!inBlock) prose.append(line).append(" ");
+  for (const std::string& line : testsupport::linesOutsideBlocks(pathOf(page))) {
+    prose.append(line).append(" ");
   }
   static const std::regex kBlanks(R"(\s+)");
   return std::regex_replace(prose, kBlanks, " ");
 }
+
+}  // namespace
 
 std::smatch claimIn(std::string_view page, const std::string& pattern) {
   // Kept for the matches, which point into it.

@@ -67,11 +67,8 @@ bool isPatch(const Block& block);
 // A page's path in the source tree, from its path from the top of the tree.
 std::string pathOf(std::string_view page);
 
-// The prose of a page: its text outside the fenced blocks, with each run of blanks and line ends
-// made one blank, so that a sentence reads the same however it is wrapped.
-std::string proseOf(std::string_view page);
-
-// The one match of `pattern` in the prose of `page`; fails the test when there is none or more.
+// The one match of `pattern` in the prose of `page`, its text outside the fenced blocks with each
+// run of blanks and line ends made one blank; fails the test when there is none or more.
 std::smatch claimIn(std::string_view page, const std::string& pattern);
 
 // An experiment, one line of docs/experiments/experiments.txt.
