@@ -336,7 +336,7 @@ Lines diagnostics(const std::string& err) {
 
 Outcome runInShell(const std::string& commands, const std::string& folder) {
   return run({"/bin/sh", "-c", "exec 2>&1 && cd \"$0\" && " + commands, folder},
-             {.name = "InShell", .from = Input::kNullDevice});
+             {.name = "InShell", .from = Input::kNullDevice, .longest = kLongestCommand});
 }
 
 Outcome runAsShown(const std::string& commands) {

@@ -18,6 +18,10 @@ using Clock = std::chrono::steady_clock;
 // How long the test waits for a program to end, or to show what it waits for, before it gives up.
 inline constexpr std::chrono::milliseconds kLongestWait{10'000};
 
+// How long a command of the pages may run, a build of a learner's tree or cachegrind's runs among
+// them, far above what it takes on a loaded machine of two cores, so that only a hang reaches it.
+inline constexpr std::chrono::milliseconds kLongestCommand{300'000};
+
 // How much a program may write, to the test or to a file, before the test takes it for a runaway.
 inline constexpr std::size_t kOutputLimit = 4 << 20;
 

@@ -176,7 +176,7 @@ Outcome run(const std::vector<std::string>& command, const Row& row) {
     environment.push_back("FAILING_MALLOCS=" + row.failingMallocs);
   }
 
-  const Clock::time_point deadline = Clock::now() + kLongestWait;
+  const Clock::time_point deadline = Clock::now() + row.longest;
   Process process(withFailingCalls(command, row, input, output),
                   {input.given.number(), output.given.number(), errorWrite.number()}, environment);
   // A file on standard input stays open here, sharing its offset with the program's.

@@ -75,6 +75,8 @@ struct Row {
   int status = 0;  // the exit status, or 128 plus the number of the signal that ended it
   // For a file on standard input, what the next reader of the same open file gets.
   std::optional<std::string> rest = std::nullopt;
+  // How long the program may run before the test kills it as hung.
+  std::chrono::milliseconds longest = kLongestWait;
 
   friend void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 };
