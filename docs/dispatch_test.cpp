@@ -408,9 +408,8 @@ std::string outputWithScratchFiles(const testsupport::Block& command, const std:
   const std::string path = testsupport::scratch(file);
   const std::string shown = "/tmp/" + file;
   std::vector<std::pair<std::string, std::string>> replacements;
-  for (const std::string use : {"-o ", "nm -C "})
-    replacements.emplace_back(use + shown, use + path);
-  const std::string printed = outputOf(command, replacements);
+  for (const char* use : {"-o ", "nm -C "}) replacements.emplace_back(use + shown, use + path);
+  std::string printed = outputOf(command, replacements);
   std::filesystem::remove(path);
   return printed;
 }
