@@ -646,6 +646,34 @@ const Claim kClaims[] = {
        EXPECT_EQ(holding.empty(), !holdsLine(program, "... V vtable for Mama"));
        EXPECT_EQ(holding.empty(), said[1].str().starts_with("no ")) << said[1];
      }},
+    {"first_store_dropped", "docs/lessons/6-where-the-table-lives.md",
+     R"(g\+\+ 12 sees that each constructor stores its own class's table over `Mama`'s at once, and drops the first store)",
+     [](const std::smatch&) {
+       // The tables that each function of the optimised mama.cpp.o refers to, by its relocations.
+       SKIP_WITHOUT(testsupport::findTool("objdump", "binutils"));
+       SKIP_WITHOUT(lessons::gppBuild());
+       SKIP_WITHOUT(lessons::likeDefault());
+       const Outcome listed = testsupport::runAsShown(
+           "objdump -d -C -r --no-show-raw-insn "
+           "build/default/lineage/CMakeFiles/lineage_classes.dir/mama.cpp.o");
+       ASSERT_EQ(listed.status, 0) << listed.err;
+       static const std::regex kFunction(R"(^[0-9a-f]+ <(.+)>:$)");
+       static const std::regex kTable(R"(R_X86_64_\w+\s+vtable for (\w+)\+)");
+       std::map<std::string, std::vector<std::string>> tables;
+       std::string function;
+       for (const std::string& line : testsupport::linesOf(listed.out)) {
+         std::smatch match;
+         if (std::regex_match(line, match, kFunction)) {
+           function = match[1];
+         } else if (std::regex_search(line, match, kTable)) {
+           tables[function].push_back(match[1]);
+         }
+       }
+       EXPECT_EQ(tables,
+                 (std::map<std::string, std::vector<std::string>>{
+                     {"Child::Child()", {"Child"}}, {"GrandChild::GrandChild()", {"GrandChild"}}}))
+           << listed.out;
+     }},
     {"microsoft_destructor_slots", "docs/lessons/asides/microsoft-abi.md",
      R"(Under the Itanium ABI, `delete` calls `D0`, (\d+) bytes past where the hidden pointer points, and `base->~Base\(\)` calls `D1`, at that very place: two slots, no flag\. Under the Microsoft ABI both call the one slot, at that very place, and only the flag pushed before the call tells them apart: (\d+) for `delete`, (\d+) for `base->~Base\(\)`)",
      [](const std::smatch& said) {
