@@ -343,7 +343,28 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Linker.NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined "
      "ObjectFiles.OfTheKeyFunctionsHoldTheTables"},
     {"docs/lessons/6-where-the-table-lives.md", "tables in mama.cpp.o",
-     "ObjectFiles.OfTheKeyFunctionsHoldTheTables"},
+     "ObjectFiles.OfTheKeyFunctionsHoldTheTables "
+     "Claims/Prose.StatesWhatItsBlocksShow/weak_tables_of_gpp"},
+    {"docs/lessons/6-where-the-table-lives.md", "command clang++ tables in mama.o",
+     "ObjectFiles.OfClangHoldTheKeyFunctionsTablesAsOrdinaryData "
+     "Claims/Prose.StatesWhatItsBlocksShow/ordinary_tables_of_clangpp"},
+    {"docs/lessons/6-where-the-table-lives.md", "clang++ tables in mama.o",
+     "ObjectFiles.OfClangHoldTheKeyFunctionsTablesAsOrdinaryData "
+     "Claims/Prose.StatesWhatItsBlocksShow/ordinary_tables_of_clangpp"},
+    {"docs/lessons/6-where-the-table-lives.md", "snippet key_function",
+     "SnippetFiles.AreWhatTheLessonsShow"},
+    {"docs/lessons/6-where-the-table-lives.md", "command key_function",
+     "ObjectFiles.HoldTheTableWhereTheFirstVirtualFunctionThatIsNotInlineIsDefined"},
+    {"docs/lessons/6-where-the-table-lives.md", "key_function",
+     "ObjectFiles.HoldTheTableWhereTheFirstVirtualFunctionThatIsNotInlineIsDefined"},
+    {"docs/lessons/6-where-the-table-lives.md", "command key_function without inline",
+     "ObjectFiles.HoldTheTableWhereTheFirstVirtualFunctionThatIsNotInlineIsDefined"},
+    {"docs/lessons/6-where-the-table-lives.md", "key_function without inline",
+     "ObjectFiles.HoldTheTableWhereTheFirstVirtualFunctionThatIsNotInlineIsDefined "
+     "Claims/Prose.StatesWhatItsBlocksShow/weak_tables_of_gpp "
+     "Claims/Prose.StatesWhatItsBlocksShow/weak_and_ordinary_without_inline"},
+    {"docs/lessons/6-where-the-table-lives.md", "patch child-show-undefined",
+     "Experiments/Patches.ApplyAsTheirLessonShows/child_show_undefined"},
     {"docs/lessons/6-where-the-table-lives.md", "apply child-show-undefined",
      "Experiments/Patches.ApplyAsTheirLessonShows/child_show_undefined "
      "Linker.NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined"},
@@ -352,19 +373,19 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Claims/Prose.StatesWhatItsBlocksShow/key_functions_line"},
     {"docs/lessons/6-where-the-table-lives.md", "tables in mama.cpp.o without Child::show",
      "Linker.NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined"},
-    {"docs/lessons/6-where-the-table-lives.md", "patch child-show-undefined",
-     "Experiments/Patches.ApplyAsTheirLessonShows/child_show_undefined"},
     {"docs/lessons/6-where-the-table-lives.md", "revert child-show-undefined",
      "Experiments/Patches.ApplyAsTheirLessonShows/child_show_undefined "
      "Linker.NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined"},
+    {"docs/lessons/6-where-the-table-lives.md", "command exercise unoptimised object files",
+     "ObjectFiles.WithoutOptimisationHoldATableOfMamaWhereTheConstructorsAre"},
+    {"docs/lessons/6-where-the-table-lives.md", "exercise unoptimised object files",
+     "ObjectFiles.WithoutOptimisationHoldATableOfMamaWhereTheConstructorsAre "
+     "Claims/Prose.StatesWhatItsBlocksShow/mamas_table_unoptimised"},
     {"docs/lessons/6-where-the-table-lives.md", "command exercise tables in lineage",
      "ObjectFiles.OfTheProgramHoldNoTableOfMama"},
     {"docs/lessons/6-where-the-table-lives.md", "exercise tables in lineage",
-     "ObjectFiles.OfTheProgramHoldNoTableOfMama"},
-    {"docs/lessons/6-where-the-table-lives.md", "command exercise unoptimised mama.cpp.o",
-     "ObjectFiles.WithoutOptimisationHoldATableOfMama"},
-    {"docs/lessons/6-where-the-table-lives.md", "exercise unoptimised mama.cpp.o",
-     "ObjectFiles.WithoutOptimisationHoldATableOfMama"},
+     "ObjectFiles.OfTheProgramHoldNoTableOfMama "
+     "Claims/Prose.StatesWhatItsBlocksShow/mamas_table_optimised"},
     {"docs/lessons/asides/address-sanitizer.md", "command address sanitizer",
      "WithoutVirtual.DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines"},
     {"docs/lessons/asides/address-sanitizer.md", "address sanitizer",
@@ -395,7 +416,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/asides/microsoft-abi.md", "command microsoft tables of lineage",
      "MicrosoftAbi.LaysOutLineagesTablesAsTheAsideShows"},
     {"docs/lessons/asides/microsoft-abi.md", "microsoft tables of lineage",
-     "MicrosoftAbi.LaysOutLineagesTablesAsTheAsideShows"},
+     "MicrosoftAbi.LaysOutLineagesTablesAsTheAsideShows "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_shows_index"},
     {"docs/lessons/asides/microsoft-abi.md", "command libc++ headers",
      "MicrosoftAbi.LaysOutTeardownsTablesWithOneDestructorSlot "
      "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts "
@@ -403,22 +425,34 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/asides/microsoft-abi.md", "command microsoft tables of teardown",
      "MicrosoftAbi.LaysOutTeardownsTablesWithOneDestructorSlot"},
     {"docs/lessons/asides/microsoft-abi.md", "microsoft tables of teardown",
-     "MicrosoftAbi.LaysOutTeardownsTablesWithOneDestructorSlot"},
+     "MicrosoftAbi.LaysOutTeardownsTablesWithOneDestructorSlot "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_destructor_slot_count"},
     {"docs/lessons/asides/microsoft-abi.md", "snippet destructor_calls",
      "SnippetFiles.AreWhatTheLessonsShow"},
     {"docs/lessons/asides/microsoft-abi.md", "command itanium destructor calls",
      "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts"},
     {"docs/lessons/asides/microsoft-abi.md", "itanium destructor calls",
-     "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts"},
+     "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_destructor_slots "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_destructor_slot_count"},
     {"docs/lessons/asides/microsoft-abi.md", "command microsoft destructor calls",
      "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts"},
     {"docs/lessons/asides/microsoft-abi.md", "microsoft destructor calls",
-     "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts"},
+     "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_destructor_slots "
+     "Claims/Prose.StatesWhatItsBlocksShow/scalar_deleting_flag"},
     {"docs/lessons/asides/microsoft-abi.md", "command microsoft record layouts",
      "MicrosoftAbi.GivesTheSizesOfBaseAndDerivedOn32And64BitWindows"},
     {"docs/lessons/asides/microsoft-abi.md", "microsoft record layouts",
      "MicrosoftAbi.GivesTheSizesOfBaseAndDerivedOn32And64BitWindows "
-     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_sizes"},
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_sizes "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_destructor_slots "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_table_symbols"},
+    {"docs/lessons/asides/microsoft-abi.md", "command microsoft object file of lineage",
+     "MicrosoftAbi.WritesEachTableIntoTheObjectFileThatNeedsIt"},
+    {"docs/lessons/asides/microsoft-abi.md", "microsoft object file of lineage",
+     "MicrosoftAbi.WritesEachTableIntoTheObjectFileThatNeedsIt "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_table_symbols"},
     {"docs/platforms.md", "msys2 build", "Platforms.BuildOnWindowsAsTheQuickStartBuildsOnLinux"},
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base.h"
@@ -60,6 +61,7 @@ const testsupport::Prerequisite kObjdump = testsupport::findTool("objdump", "bin
 const testsupport::Prerequisite kCxxfilt = testsupport::findTool("c++filt", "binutils");
 const testsupport::Prerequisite kGppTool = testsupport::findTool("g++", "g++");
 const testsupport::Prerequisite kValgrindTool = testsupport::findTool("valgrind", "valgrind");
+const testsupport::Prerequisite kClangTool = testsupport::findTool("clang++", "clang");
 
 // The table's address point, where an object's hidden pointer points: past the offset to top and
 // the type information.
@@ -379,7 +381,8 @@ TEST_F(Nm, ListsThreeDestructorsOfDerivedOfWhichTwoAreOneFunction) {
   EXPECT_NE(addresses["_ZN7DerivedD0Ev"], addresses["_ZN7DerivedD1Ev"]);
 }
 
-// The object files of the default build, which g++ makes.
+// The object files of the default build, which g++ makes, and those that the lesson's commands
+// make.
 class ObjectFiles : public LessonTest {};
 
 TEST_F(ObjectFiles, OfTheKeyFunctionsHoldTheTables) {
@@ -399,15 +402,49 @@ TEST_F(ObjectFiles, OfTheProgramHoldNoTableOfMama) {
                               std::regex("^[0-9a-f]+ "), "... "));
 }
 
-TEST_F(ObjectFiles, WithoutOptimisationHoldATableOfMama) {
+// What the lesson's commands for g++ and clang++ print, with each path of /tmp made one of this
+// test's own.
+std::string outputWithScratchFiles(const testsupport::Block& command, const std::string& file) {
+  const std::string path = testsupport::scratch(file);
+  const std::string shown = "/tmp/" + file;
+  std::vector<std::pair<std::string, std::string>> replacements;
+  for (const char* use : {"-o ", "nm -C "}) replacements.emplace_back(use + shown, use + path);
+  std::string printed = outputOf(command, replacements);
+  std::filesystem::remove(path);
+  return printed;
+}
+
+// clang++ 14 defines the tables of mama.cpp as ordinary data, where g++ 12 makes them weak.
+TEST_F(ObjectFiles, OfClangHoldTheKeyFunctionsTablesAsOrdinaryData) {
+  SKIP_WITHOUT(kNm);
+  SKIP_WITHOUT(kClangTool);
+  lessons::expectShows(
+      "clang++ tables in mama.o",
+      outputWithScratchFiles(shownBlock("command clang++ tables in mama.o"), "mama.o"));
+}
+
+// With its first virtual function declared inline, the snippet's object file only uses the table,
+// though it defines that function; without the inline, that function is the key function.
+TEST_F(ObjectFiles, HoldTheTableWhereTheFirstVirtualFunctionThatIsNotInlineIsDefined) {
   SKIP_WITHOUT(kNm);
   SKIP_WITHOUT(kGppTool);
-  const std::string object = testsupport::scratch("mama.o");
+  SKIP_WITHOUT(kClangTool);
   lessons::expectShows(
-      "exercise unoptimised mama.cpp.o",
-      outputOf(shownBlock("command exercise unoptimised mama.cpp.o"),
-               {{"-o /tmp/mama.o", "-o " + object}, {"nm -C /tmp/mama.o", "nm -C " + object}}));
-  std::filesystem::remove(object);
+      "key_function", outputWithScratchFiles(shownBlock("command key_function"), "key_function.o"));
+  lessons::expectShows(
+      "key_function without inline",
+      outputWithScratchFiles(shownBlock("command key_function without inline"), "key_function.o"));
+}
+
+TEST_F(ObjectFiles, WithoutOptimisationHoldATableOfMamaWhereTheConstructorsAre) {
+  SKIP_WITHOUT(kNm);
+  SKIP_WITHOUT(kGppTool);
+  const std::string prefix = testsupport::scratch("unoptimised_");
+  lessons::expectShows("exercise unoptimised object files",
+                       outputOf(shownBlock("command exercise unoptimised object files"),
+                                {{"-o /tmp/$file.o", "-o " + prefix + "$file.o"},
+                                 {"nm -C /tmp/$file.o", "nm -C " + prefix + "$file.o"}}));
+  for (const char* file : {"main", "mama"}) std::filesystem::remove(prefix + file + ".o");
 }
 
 class Cost : public LessonTest {};

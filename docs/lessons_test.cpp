@@ -7,18 +7,23 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <iomanip>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base.h"
 #include "checked_blocks.h"
 #include "documents.h"
 #include "lessons.h"
+#include "run.h"
+#include "test_tree.h"
+#include "tools.h"
 
 namespace {
 
@@ -26,6 +31,7 @@ using lessons::Block;
 using lessons::claimIn;
 using lessons::LessonTest;
 using lessons::LessonTestWithParam;
+using lessons::Prerequisite;
 using lessons::shown;
 using testsupport::joined;
 using testsupport::Lines;
@@ -257,6 +263,80 @@ int costOf(const std::string& way) {
   return numberIn(shown("call cost"), "^" + way + R"(: (\d+) instructions a call$)");
 }
 
+// The source files that a phrase of the prose names, as `mama.cpp`'s object file; none for a
+// phrase that names no file.
+std::set<std::string> filesNamedIn(const std::string& phrase) {
+  static const std::regex kFile(R"(`(\w+\.cpp)`)");
+  std::set<std::string> files;
+  for (auto match = std::sregex_iterator(phrase.begin(), phrase.end(), kFile);
+       match != std::sregex_iterator(); ++match) {
+    files.insert((*match)[1]);
+  }
+  return files;
+}
+
+// The part of a block that follows its line `heading`, up to the next line that ends in ':'.
+Lines sectionAfter(const Lines& block, const std::string& heading) {
+  auto from = std::find(block.begin(), block.end(), heading);
+  if (from == block.end()) {
+    ADD_FAILURE() << "no line " << heading;
+    return {};
+  }
+  ++from;
+  return {from, std::find_if(from, block.end(),
+                             [](const std::string& line) { return line.ends_with(":"); })};
+}
+
+// The letter that nm gives a symbol in the lines of `listing`, or ' ' where it lists none.
+char nmLetterOf(const Lines& listing, const std::string& symbol) {
+  static const std::regex kSymbol("^[0-9a-f]* +([A-Za-z]) (.+)$");
+  for (const std::string& line : listing) {
+    std::smatch match;
+    if (std::regex_match(line, match, kSymbol) && match[2] == symbol) return match[1].str()[0];
+  }
+  return ' ';
+}
+
+// Expects the compiler named `compiler`, found on PATH, to be of the major version `major`.
+void expectVersion(const std::string& compiler, const std::string& major) {
+  const Prerequisite tool = testsupport::findTool(compiler, compiler == "g++" ? "g++" : "clang");
+  SKIP_WITHOUT(tool);
+  const Outcome version = testsupport::run({tool.path, "-dumpversion"}, {.name = "Version"});
+  EXPECT_EQ(version.out.substr(0, version.out.find_first_of(".\n")), major) << compiler;
+}
+
+// The lines of a function in a block of assembly as the asides show it, from its line
+// "NAME: ..." to the next such line.
+Lines linesOfFunction(const Lines& assembly, const std::string& name) {
+  auto from = std::find(assembly.begin(), assembly.end(), name + ": ...");
+  if (from == assembly.end()) {
+    ADD_FAILURE() << "no function " << name;
+    return {};
+  }
+  ++from;
+  return {from, std::find_if(from, assembly.end(),
+                             [](const std::string& line) { return line.ends_with(": ..."); })};
+}
+
+// The displacement of the one call or jump through %eax in `code`, 0 where it has none written.
+int slotCalledIn(const Lines& code) {
+  static const std::regex kThroughTable(R"(^(?:calll|jmpl) \*(\d*)\(%eax\).*)");
+  std::vector<int> slots;
+  for (const std::string& line : code) {
+    std::smatch match;
+    if (std::regex_match(line, match, kThroughTable)) {
+      slots.push_back(match[1].length() == 0 ? 0 : std::stoi(match[1]));
+    }
+  }
+  EXPECT_EQ(slots.size(), 1U) << joined(code);
+  return slots.empty() ? -1 : slots.front();
+}
+
+// The size of a pointer on 32-bit Windows: that of a Base, which holds its hidden pointer alone.
+int pointerSizeOn32BitWindows() {
+  return numberIn(shown("microsoft record layouts"), R"(\[sizeof=(\d+),)");
+}
+
 const Claim kClaims[] = {
     {"class_dump_lines", "docs/lessons/4-what-each-keyword-buys.md",
      R"(for the two headers it is (\d+) lines)",
@@ -477,6 +557,190 @@ const Claim kClaims[] = {
        const std::string written = *row + *std::next(row);
        EXPECT_NE(written.find("input=$'" + said[1].str() + "'"), std::string::npos) << written;
        EXPECT_NE(written.find("next=$'" + said[2].str() + "'"), std::string::npos) << written;
+     }},
+    {"weak_tables_of_gpp", "docs/lessons/6-where-the-table-lives.md",
+     R"(That the tables are weak is (\S+) (\d+)'s choice, the compiler of the default build)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(nmLetterOf(shown("tables in mama.cpp.o"), "vtable for Child"), 'V');
+       EXPECT_EQ(nmLetterOf(sectionAfter(shown("key_function without inline"), said[1].str() + ":"),
+                            "vtable for Gadget"),
+                 'V');
+       expectVersion(said[1], said[2]);
+     }},
+    {"ordinary_tables_of_clangpp", "docs/lessons/6-where-the-table-lives.md",
+     R"(`D` marks data that the file defines as an ordinary symbol: (\S+) (\d+) writes these tables only here)",
+     [](const std::smatch& said) {
+       EXPECT_TRUE(
+           shown("command clang++ tables in mama.o").at(0).starts_with(said[1].str() + " "));
+       EXPECT_EQ(nmLetterOf(shown("clang++ tables in mama.o"), "vtable for Child"), 'D');
+       EXPECT_EQ(nmLetterOf(shown("clang++ tables in mama.o"), "vtable for GrandChild"), 'D');
+       expectVersion(said[1], said[2]);
+     }},
+    {"weak_and_ordinary_without_inline", "docs/lessons/6-where-the-table-lives.md",
+     R"(its file holds the table: weak from (\S+) (\d+), ordinary from (\S+) (\d+)\.)",
+     [](const std::smatch& said) {
+       const Lines& listed = shown("key_function without inline");
+       EXPECT_EQ(nmLetterOf(sectionAfter(listed, said[1].str() + ":"), "vtable for Gadget"), 'V');
+       EXPECT_EQ(nmLetterOf(sectionAfter(listed, said[3].str() + ":"), "vtable for Gadget"), 'D');
+       expectVersion(said[1], said[2]);
+       expectVersion(said[3], said[4]);
+     }},
+    {"gadgets_key_function", "docs/lessons/6-where-the-table-lives.md",
+     R"(so `Gadget`'s key function is `Gadget::(\w+)`, and the table goes where `(\w+)` is defined)",
+     [](const std::smatch& said) {
+       // The snippet with that function defined too makes an object file that defines the table.
+       const Prerequisite gpp = testsupport::findTool("g++", "g++");
+       SKIP_WITHOUT(gpp);
+       SKIP_WITHOUT(testsupport::findTool("nm", "binutils"));
+       EXPECT_EQ(said[1].str(), said[2].str());
+       const std::string object = testsupport::scratch("gadget.o");
+       const Outcome listed = testsupport::runAsShown(
+           "{ cat docs/lessons/snippets/key_function.cpp; echo 'int Gadget::" + said[1].str() +
+           "() { return 2; }'; } | '" + gpp.path + "' -std=c++20 -c -o '" + object +
+           "' -x c++ - && nm -C '" + object + "'");
+       std::filesystem::remove(object);
+       EXPECT_EQ(listed.status, 0) << listed.out << listed.err;
+       EXPECT_EQ(nmLetterOf(testsupport::linesOf(listed.out), "vtable for Gadget"), 'V')
+           << listed.out;
+     }},
+    {"key_function_without_inline", "docs/lessons/6-where-the-table-lives.md",
+     R"(Now `(\w+)` is the key function, and its file holds the table)",
+     [](const std::smatch& said) {
+       // The first virtual function that the snippet declares.
+       const std::string snippet =
+           testsupport::contentsOf(SOURCE_DIR "/docs/lessons/snippets/key_function.cpp");
+       std::smatch first;
+       ASSERT_TRUE(std::regex_search(snippet, first, std::regex(R"(virtual int (\w+)\()")));
+       EXPECT_EQ(said[1].str(), first[1].str());
+     }},
+    {"mamas_table_unoptimised", "docs/lessons/6-where-the-table-lives.md",
+     R"(At `-O0`, the table of `Mama` is in (.+?)\.(?= |$))",
+     [](const std::smatch& said) {
+       std::set<std::string> holding;
+       for (const char* file : {"main.cpp", "mama.cpp"}) {
+         const Lines listed =
+             sectionAfter(shown("exercise unoptimised object files"), std::string(file) + ":");
+         if (nmLetterOf(listed, "vtable for Mama") != ' ') holding.insert(file);
+       }
+       EXPECT_EQ(filesNamedIn(said[1]), holding) << said[1];
+       EXPECT_EQ(said[1].str().find("no "), std::string::npos) << said[1];
+     }},
+    {"mamas_table_optimised", "docs/lessons/6-where-the-table-lives.md",
+     R"(In the optimised build, the table of `Mama` is in (.+?)\.(?= |$))",
+     [](const std::smatch& said) {
+       // The object files of this build, optimised as the default build is.
+       SKIP_WITHOUT(testsupport::findTool("nm", "binutils"));
+       SKIP_WITHOUT(lessons::likeDefault());
+       std::set<std::string> holding;
+       for (const auto& [file, object] : {std::pair{"main.cpp", "lineage.dir/main.cpp.o"},
+                                          {"mama.cpp", "lineage_classes.dir/mama.cpp.o"}}) {
+         const Outcome listed = testsupport::runAsShown(
+             std::string("nm -C build/default/lineage/CMakeFiles/") + object);
+         EXPECT_EQ(listed.status, 0) << listed.err;
+         if (nmLetterOf(testsupport::linesOf(listed.out), "vtable for Mama") != ' ') {
+           holding.insert(file);
+         }
+       }
+       EXPECT_EQ(filesNamedIn(said[1]), holding) << said[1];
+       const Lines& program = shown("exercise tables in lineage");
+       EXPECT_EQ(holding.empty(), !holdsLine(program, "... V vtable for Mama"));
+       EXPECT_EQ(holding.empty(), said[1].str().starts_with("no ")) << said[1];
+     }},
+    {"first_store_dropped", "docs/lessons/6-where-the-table-lives.md",
+     R"(g\+\+ 12 sees that each constructor stores its own class's table over `Mama`'s at once, and drops the first store)",
+     [](const std::smatch&) {
+       // The tables that each function of the optimised mama.cpp.o refers to, by its relocations.
+       SKIP_WITHOUT(testsupport::findTool("objdump", "binutils"));
+       SKIP_WITHOUT(lessons::gppBuild());
+       SKIP_WITHOUT(lessons::likeDefault());
+       const Outcome listed = testsupport::runAsShown(
+           "objdump -d -C -r --no-show-raw-insn "
+           "build/default/lineage/CMakeFiles/lineage_classes.dir/mama.cpp.o");
+       ASSERT_EQ(listed.status, 0) << listed.err;
+       static const std::regex kFunction(R"(^[0-9a-f]+ <(.+)>:$)");
+       static const std::regex kTable(R"(R_X86_64_\w+\s+vtable for (\w+)\+)");
+       std::map<std::string, std::vector<std::string>> tables;
+       std::string function;
+       for (const std::string& line : testsupport::linesOf(listed.out)) {
+         std::smatch match;
+         if (std::regex_match(line, match, kFunction)) {
+           function = match[1];
+         } else if (std::regex_search(line, match, kTable)) {
+           tables[function].push_back(match[1]);
+         }
+       }
+       EXPECT_EQ(tables,
+                 (std::map<std::string, std::vector<std::string>>{
+                     {"Child::Child()", {"Child"}}, {"GrandChild::GrandChild()", {"GrandChild"}}}))
+           << listed.out;
+     }},
+    {"microsoft_destructor_slots", "docs/lessons/asides/microsoft-abi.md",
+     R"(Under the Itanium ABI, `delete` calls `D0`, (\d+) bytes past where the hidden pointer points, and `base->~Base\(\)` calls `D1`, at that very place: two slots, no flag\. Under the Microsoft ABI both call the one slot, at that very place, and only the flag pushed before the call tells them apart: (\d+) for `delete`, (\d+) for `base->~Base\(\)`)",
+     [](const std::smatch& said) {
+       const Lines& itanium = shown("itanium destructor calls");
+       EXPECT_EQ(slotCalledIn(linesOfFunction(itanium, "__Z7releaseP4Base")), std::stoi(said[1]));
+       EXPECT_EQ(slotCalledIn(linesOfFunction(itanium, "__Z7destroyP4Base")), 0);
+       EXPECT_EQ(std::stoi(said[1]), pointerSizeOn32BitWindows());
+       const Lines& microsoft = shown("microsoft destructor calls");
+       const Lines release = linesOfFunction(microsoft, R"("?release@@YAXPAVBase@@@Z")");
+       const Lines destroy = linesOfFunction(microsoft, R"("?destroy@@YAXPAVBase@@@Z")");
+       EXPECT_EQ(slotCalledIn(release), 0);
+       EXPECT_EQ(slotCalledIn(destroy), 0);
+       EXPECT_TRUE(holdsLine(release, "pushl $" + said[2].str())) << joined(release);
+       EXPECT_TRUE(holdsLine(destroy, "pushl $" + said[3].str())) << joined(destroy);
+     }},
+    {"scalar_deleting_flag", "docs/lessons/asides/microsoft-abi.md",
+     R"(with (\d+) it destroys the object and gives its storage back, as `D0` does, and with (\d+) it only destroys it, as `D1` does)",
+     [](const std::smatch& said) {
+       const Lines& microsoft = shown("microsoft destructor calls");
+       EXPECT_TRUE(holdsLine(linesOfFunction(microsoft, R"("?release@@YAXPAVBase@@@Z")"),
+                             "pushl $" + said[1].str()));
+       EXPECT_TRUE(holdsLine(linesOfFunction(microsoft, R"("?destroy@@YAXPAVBase@@@Z")"),
+                             "pushl $" + said[2].str()));
+     }},
+    {"microsoft_destructor_slot_count", "docs/lessons/asides/microsoft-abi.md",
+     R"(The destructor has (\w+) slots? here, not (\w+)\.)",
+     [](const std::smatch& said) {
+       const std::map<std::string, long> kCounts{{"one", 1}, {"two", 2}, {"three", 3}};
+       const Lines& tables = shown("microsoft tables of teardown");
+       const auto table =
+           std::find(tables.begin(), tables.end(), "VFTable for 'Base' (3 entries).");
+       ASSERT_NE(table, tables.end());
+       const auto tableEnd = std::find(table, tables.end(), "");
+       EXPECT_EQ(std::count_if(table, tableEnd,
+                               [](const std::string& line) {
+                                 return line.find("~Base()") != std::string::npos;
+                               }),
+                 kCounts.at(said[1]));
+       // Under the Itanium ABI, a delete and a destruction by a call of ~Base go to two slots.
+       const Lines& itanium = shown("itanium destructor calls");
+       const std::set<int> slots{slotCalledIn(linesOfFunction(itanium, "__Z7releaseP4Base")),
+                                 slotCalledIn(linesOfFunction(itanium, "__Z7destroyP4Base"))};
+       EXPECT_EQ(static_cast<long>(slots.size()), kCounts.at(said[2]));
+     }},
+    {"microsoft_shows_index", "docs/lessons/asides/microsoft-abi.md",
+     R"(so `show` has the index (\d+), as it has the first slot after the address point)",
+     [](const std::smatch& said) {
+       for (const char* owner : {"Mama", "Child", "GrandChild"}) {
+         const std::string entry = "void " + std::string(owner) + "::show()";
+         EXPECT_TRUE(
+             holdsLine(shown("microsoft tables of lineage"), "   " + said[1].str() + " | " + entry))
+             << owner;
+       }
+     }},
+    {"microsoft_table_symbols", "docs/lessons/asides/microsoft-abi.md",
+     R"(Each table's symbol is at (\d+), one 32-bit pointer into its data, past the entry that points to the RTTI)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(std::stoi(said[1]), pointerSizeOn32BitWindows());
+       const Lines& listed = shown("microsoft object file of lineage");
+       for (const char* table : {"Mama", "Child", "GrandChild"}) {
+         std::ostringstream line;
+         line << std::setw(8) << std::setfill('0') << std::hex << std::stoi(said[1]) << " R ??_7"
+              << table << "@@6B@";
+         EXPECT_TRUE(holdsLine(listed, line.str())) << line.str();
+         EXPECT_TRUE(holdsLine(listed, "COMDAT ??_7" + std::string(table) + "@@6B@")) << table;
+       }
+       EXPECT_TRUE(holdsLine(listed, "         U ?show@Child@@UAEXXZ"));
      }},
 };
 
