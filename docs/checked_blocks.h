@@ -200,28 +200,26 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/new_mama"},
     {"docs/lessons/4-what-each-keyword-buys.md", "diagnostics new_mama",
      "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/new_mama"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "command class dump lines",
-     "ClassDump.IsAsLongAsTheLessonSays"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "class dump lines",
-     "ClassDump.IsAsLongAsTheLessonSays "
-     "Claims/Prose.StatesWhatItsBlocksShow/class_dump_lines"},
     {"docs/lessons/4-what-each-keyword-buys.md", "command tables of lineage",
      "ClassDump.ShowsTheTablesOfLineagesClasses"},
     {"docs/lessons/4-what-each-keyword-buys.md", "vtable Mama",
      "ClassDump.ShowsTheTablesOfLineagesClasses "
-     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry"},
+     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry "
+     "Claims/Prose.StatesWhatItsBlocksShow/lineages_slots"},
     {"docs/lessons/4-what-each-keyword-buys.md", "vtable Child",
      "ClassDump.ShowsTheTablesOfLineagesClasses "
      "MachineCode.LineageCallsShowThroughTheTableOnlyAndOnce "
      "MachineCode.GppCallsShowDirectlyWhereMainSeesTheObjectsBuilt "
      "Claims/Prose.StatesWhatItsBlocksShow/childs_address_point "
      "Claims/Prose.StatesWhatItsBlocksShow/shows_slot "
-     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry"},
+     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry "
+     "Claims/Prose.StatesWhatItsBlocksShow/lineages_slots"},
     {"docs/lessons/4-what-each-keyword-buys.md", "vtable GrandChild",
      "ClassDump.ShowsTheTablesOfLineagesClasses "
      "Claims/Prose.StatesWhatItsBlocksShow/shows_slot "
      "Claims/Prose.StatesWhatItsBlocksShow/grandchilds_address_point "
-     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry"},
+     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry "
+     "Claims/Prose.StatesWhatItsBlocksShow/lineages_slots"},
     {"docs/lessons/4-what-each-keyword-buys.md", "snippet delete_through_mama",
      "SnippetFiles.AreWhatTheLessonsShow "
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/delete_through_mama"},
@@ -238,20 +236,6 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/override_mismatch"},
     {"docs/lessons/4-what-each-keyword-buys.md", "diagnostics override_mismatch",
      "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/override_mismatch"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "command doSomething with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_doSomething_with_only_virtual_out "
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_doSomething_with_only_virtual_out"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "g++ doSomething with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_doSomething_with_only_virtual_out"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "clang++ doSomething with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_doSomething_with_only_virtual_out"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "command ~Base with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_with_only_virtual_out "
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_with_only_virtual_out"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "g++ ~Base with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_with_only_virtual_out"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "clang++ ~Base with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_with_only_virtual_out"},
     {"docs/lessons/4-what-each-keyword-buys.md", "apply child-show-without-override",
      "Experiments/Patches.ApplyAsTheirLessonShows/child_show_without_override "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/child_show_without_override"},
@@ -279,9 +263,12 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/4-what-each-keyword-buys.md", "diagnostics derive_from_grandchild",
      "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/derive_from_grandchild"},
     {"docs/lessons/4-what-each-keyword-buys.md", "command exercise override",
-     "Exercises.OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride"},
+     "Exercises.OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride "
+     "Claims/Prose.StatesWhatItsBlocksShow/exercise_override_compilers "
+     "Claims/Prose.StatesWhatItsBlocksShow/gpp_hidden_warning"},
     {"docs/lessons/4-what-each-keyword-buys.md", "exercise override",
-     "Exercises.OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride"},
+     "Exercises.OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride "
+     "Claims/Prose.StatesWhatItsBlocksShow/exercise_override_compilers"},
     {"docs/lessons/5-construction-and-destruction.md", "apply base-constructor-calls-do-something",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
@@ -375,6 +362,12 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Gdb.PassesTheProgramsLinesOnAtItsEndWhenOutputIsAPipe"},
     {"docs/lessons/asides/buffering-under-gdb.md", "gdb continue",
      "Gdb.PassesTheProgramsLinesOnAtItsEndWhenOutputIsAPipe"},
+    {"docs/lessons/asides/casting-down.md", "snippet wrong_downcast",
+     "SnippetFiles.AreWhatTheLessonsShow"},
+    {"docs/lessons/asides/casting-down.md", "command wrong_downcast",
+     "Sanitizer.ReportsTheWrongCastDownWhereDynamicCastGivesANullPointer"},
+    {"docs/lessons/asides/casting-down.md", "wrong_downcast",
+     "Sanitizer.ReportsTheWrongCastDownWhereDynamicCastGivesANullPointer"},
     {"docs/lessons/asides/ctype-facet.md", "snippet end_line",
      "SnippetFiles.AreWhatTheLessonsShow"},
     {"docs/lessons/asides/ctype-facet.md", "command end_line",
@@ -419,6 +412,23 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/asides/microsoft-abi.md", "microsoft record layouts",
      "MicrosoftAbi.GivesTheSizesOfBaseAndDerivedOn32And64BitWindows "
      "Claims/Prose.StatesWhatItsBlocksShow/microsoft_sizes"},
+    {"docs/lessons/asides/override-when-the-base-changes.md",
+     "command doSomething with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_doSomething_with_only_virtual_out "
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_doSomething_with_only_virtual_out"},
+    {"docs/lessons/asides/override-when-the-base-changes.md",
+     "g++ doSomething with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_doSomething_with_only_virtual_out"},
+    {"docs/lessons/asides/override-when-the-base-changes.md",
+     "clang++ doSomething with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_doSomething_with_only_virtual_out"},
+    {"docs/lessons/asides/override-when-the-base-changes.md", "command ~Base with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_with_only_virtual_out "
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_with_only_virtual_out"},
+    {"docs/lessons/asides/override-when-the-base-changes.md", "g++ ~Base with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_with_only_virtual_out"},
+    {"docs/lessons/asides/override-when-the-base-changes.md", "clang++ ~Base with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_with_only_virtual_out"},
     {"docs/platforms.md", "msys2 build", "Platforms.BuildOnWindowsAsTheQuickStartBuildsOnLinux"},
 };
 

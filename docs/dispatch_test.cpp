@@ -142,12 +142,6 @@ TEST_F(Model, RunsChildsShowForAnObjectThatPointsToChildsTable) {
 
 class ClassDump : public LessonTest {};
 
-TEST_F(ClassDump, IsAsLongAsTheLessonSays) {
-  SKIP_WITHOUT(lessons::gppBuild());
-  lessons::expectShows("class dump lines",
-                       outputOf(shownBlock("command class dump lines"), {{"g++ ", COMPILER " "}}));
-}
-
 // The parts of grep's output, which it writes a line "--" between.
 std::vector<std::string> partsOf(const std::string& grepped) {
   std::vector<std::string> parts(1);

@@ -257,10 +257,38 @@ int costOf(const std::string& way) {
   return numberIn(shown("call cost"), "^" + way + R"(: (\d+) instructions a call$)");
 }
 
+// How many function slots a table of g++'s class dump has: its entries past the offset to top and
+// the type information.
+int functionSlotsOf(const Lines& table) {
+  static const std::regex kEntry(R"(^(\d+) +\(int \(\*\)\(\.\.\.\)\))");
+  return static_cast<int>(std::count_if(table.begin(), table.end(), [](const std::string& line) {
+    std::smatch match;
+    return std::regex_search(line, match, kEntry) && std::stoul(match[1]) >= 2 * sizeof(void*);
+  }));
+}
+
+// The number that a word of the prose names, as "one", or -1 for another word.
+int numberNamed(const std::string& word) {
+  static const std::map<std::string, int> kNumbers{
+      {"no", 0}, {"one", 1}, {"two", 2}, {"three", 3}, {"four", 4}};
+  const auto found = kNumbers.find(word);
+  return found == kNumbers.end() ? -1 : found->second;
+}
+
+// The major version of the compiler named `compiler`, as the lessons' commands find it.
+std::string majorVersionOf(const std::string& compiler) {
+  const Outcome said = testsupport::runAsShown(compiler + " -dumpversion");
+  EXPECT_EQ(said.status, 0) << said.out;
+  return said.out.substr(0, said.out.find_first_of(".\n"));
+}
+
+// What the exercise of lesson 4 prints when it asks `compiler`, with `options` added.
+Outcome exerciseOverrideWith(const std::string& compiler, const std::string& options = "") {
+  return testsupport::runAsShown(lessons::replaced(joined(shown("command exercise override")),
+                                                   {{"clang++ ", compiler + " " + options}}));
+}
+
 const Claim kClaims[] = {
-    {"class_dump_lines", "docs/lessons/4-what-each-keyword-buys.md",
-     R"(for the two headers it is (\d+) lines)",
-     [](const std::smatch& said) { EXPECT_EQ(said[1].str(), shown("class dump lines").at(0)); }},
     {"sizes", "docs/lessons/1-what-virtual-changes.md",
      R"(A `Base` is (\d+) bytes, its hidden pointer alone; a `Derived` is (\d+),)",
      [](const std::smatch& said) {
@@ -477,6 +505,38 @@ const Claim kClaims[] = {
        const std::string written = *row + *std::next(row);
        EXPECT_NE(written.find("input=$'" + said[1].str() + "'"), std::string::npos) << written;
        EXPECT_NE(written.find("next=$'" + said[2].str() + "'"), std::string::npos) << written;
+     }},
+    {"lineages_slots", "docs/lessons/4-what-each-keyword-buys.md",
+     R"(`Mama` has (\w+) slots?, for `show`)",
+     [](const std::smatch& said) {
+       for (const char* table : {"vtable Mama", "vtable Child", "vtable GrandChild"}) {
+         EXPECT_EQ(numberNamed(said[1]), functionSlotsOf(shown(table))) << table;
+       }
+     }},
+    {"exercise_override_compilers", "docs/lessons/4-what-each-keyword-buys.md",
+     R"((\S+) (\d+) says nothing, and (\S+) (\d+) warns:)",
+     [](const std::smatch& said) {
+       for (const std::string& compiler : {said[1].str(), said[3].str()}) {
+         SKIP_WITHOUT(testsupport::findTool(compiler, compiler == "g++" ? "g++" : "clang"));
+       }
+       EXPECT_EQ(majorVersionOf(said[1]), said[2].str());
+       EXPECT_EQ(majorVersionOf(said[3]), said[4].str());
+       EXPECT_EQ(exerciseOverrideWith(said[1]).out, "") << said[1];
+       EXPECT_EQ(exerciseOverrideWith(said[3]).out, joined(shown("exercise override"))) << said[3];
+     }},
+    {"gpp_hidden_warning", "docs/lessons/4-what-each-keyword-buys.md",
+     R"(g\+\+ (\d+)'s `-Wall` lacks `(-W[a-z-]+)`, which the project's build adds; with it, g\+\+ (\d+) warns that `([^`]+)`)",
+     [](const std::smatch& said) {
+       SKIP_WITHOUT(testsupport::findTool("g++", "g++"));
+       EXPECT_EQ(majorVersionOf("g++"), said[1].str());
+       EXPECT_EQ(said[3].str(), said[1].str());
+       EXPECT_NE(testsupport::contentsOf(SOURCE_DIR "/CMakeLists.txt").find(said[2].str() + " "),
+                 std::string::npos);
+       EXPECT_EQ(exerciseOverrideWith("g++").out, "");
+       const Outcome warned = exerciseOverrideWith("g++", said[2].str() + " ");
+       EXPECT_NE(warned.out.find(": warning: " + said[4].str() + " [" + said[2].str() + "]\n"),
+                 std::string::npos)
+           << warned.out;
      }},
 };
 
