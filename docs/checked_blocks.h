@@ -277,6 +277,10 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
     {"docs/lessons/5-construction-and-destruction.md", "patch base-constructor-calls-do-something",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something"},
+    {"docs/lessons/5-construction-and-destruction.md", "command clang++ Base::Base",
+     "MachineCode.ClangCallsDoSomethingThroughTheTableInBasesConstructorAndGppDoesNot"},
+    {"docs/lessons/5-construction-and-destruction.md", "clang++ Base::Base",
+     "MachineCode.ClangCallsDoSomethingThroughTheTableInBasesConstructorAndGppDoesNot"},
     {"docs/lessons/5-construction-and-destruction.md", "revert base-constructor-calls-do-something",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
@@ -295,17 +299,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/5-construction-and-destruction.md", "pure virtual call",
      "WhileBuilt.APureVirtualCallEndsTheProgramWithTheRuntimesMessage "
      "Claims/Prose.StatesWhatItsBlocksShow/abort_status"},
-    {"docs/lessons/5-construction-and-destruction.md", "pure virtual call with libc++",
-     "WhileBuilt.APureVirtualCallEndsTheProgramWithTheRuntimesMessage"},
     {"docs/lessons/5-construction-and-destruction.md", "patch mama-constructor-calls-show",
      "Experiments/Patches.ApplyAsTheirLessonShows/mama_constructor_calls_show"},
-    {"docs/lessons/5-construction-and-destruction.md", "command show by name",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_by_name "
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_by_name"},
-    {"docs/lessons/5-construction-and-destruction.md", "g++ show by name",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_by_name"},
-    {"docs/lessons/5-construction-and-destruction.md", "clang++ show by name",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_by_name"},
     {"docs/lessons/5-construction-and-destruction.md", "revert mama-constructor-calls-show",
      "Experiments/Patches.ApplyAsTheirLessonShows/mama_constructor_calls_show "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/mama_constructor_calls_show"},
@@ -325,7 +320,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/5-construction-and-destruction.md",
      "exercise base-constructor-calls-do-something",
      "Experiments/Variants.RunAsTheLessonShows/ABaseIsABaseFromItsConstructorToItsDestructor "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something "
+     "Claims/Prose.StatesWhatItsBlocksShow/a_base_from_start_to_end"},
     {"docs/lessons/6-where-the-table-lives.md", "command tables in mama.cpp.o",
      "Linker.NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined "
      "ObjectFiles.OfTheKeyFunctionsHoldTheTables"},
@@ -429,6 +425,15 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_with_only_virtual_out"},
     {"docs/lessons/asides/override-when-the-base-changes.md", "clang++ ~Base with only virtual out",
      "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_with_only_virtual_out"},
+    {"docs/lessons/asides/pure-virtual-calls.md", "command show unqualified",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_unqualified "
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_unqualified"},
+    {"docs/lessons/asides/pure-virtual-calls.md", "g++ show unqualified",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_unqualified"},
+    {"docs/lessons/asides/pure-virtual-calls.md", "clang++ show unqualified",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_unqualified"},
+    {"docs/lessons/asides/pure-virtual-calls.md", "pure virtual call with libc++",
+     "WhileBuilt.APureVirtualCallEndsTheProgramWithTheRuntimesMessage"},
     {"docs/platforms.md", "msys2 build", "Platforms.BuildOnWindowsAsTheQuickStartBuildsOnLinux"},
 };
 

@@ -196,7 +196,7 @@ const CompilerOutput kCompilerOutputs[] = {
     {"doSomething_with_only_virtual_out", "", false},
     {"Base_with_only_virtual_out", "", false},
     {"Base_without_virtual", "base-destructor-not-virtual", true},
-    {"show_by_name", "mama-constructor-calls-show", true},
+    {"show_unqualified", "mama-constructor-calls-show", true},
     {"show_without_override", "child-show-without-override", true},
 };
 

@@ -275,13 +275,6 @@ int numberNamed(const std::string& word) {
   return found == kNumbers.end() ? -1 : found->second;
 }
 
-// The major version of the compiler named `compiler`, as the lessons' commands find it.
-std::string majorVersionOf(const std::string& compiler) {
-  const Outcome said = testsupport::runAsShown(compiler + " -dumpversion");
-  EXPECT_EQ(said.status, 0) << said.out;
-  return said.out.substr(0, said.out.find_first_of(".\n"));
-}
-
 // What the exercise of lesson 4 prints when it asks `compiler`, with `options` added.
 Outcome exerciseOverrideWith(const std::string& compiler, const std::string& options = "") {
   return testsupport::runAsShown(lessons::replaced(joined(shown("command exercise override")),
@@ -519,8 +512,8 @@ const Claim kClaims[] = {
        for (const std::string& compiler : {said[1].str(), said[3].str()}) {
          SKIP_WITHOUT(testsupport::findTool(compiler, compiler == "g++" ? "g++" : "clang"));
        }
-       EXPECT_EQ(majorVersionOf(said[1]), said[2].str());
-       EXPECT_EQ(majorVersionOf(said[3]), said[4].str());
+       EXPECT_EQ(lessons::majorVersionOf(said[1]), said[2].str());
+       EXPECT_EQ(lessons::majorVersionOf(said[3]), said[4].str());
        EXPECT_EQ(exerciseOverrideWith(said[1]).out, "") << said[1];
        EXPECT_EQ(exerciseOverrideWith(said[3]).out, joined(shown("exercise override"))) << said[3];
      }},
@@ -528,7 +521,7 @@ const Claim kClaims[] = {
      R"(g\+\+ (\d+)'s `-Wall` lacks `(-W[a-z-]+)`, which the project's build adds; with it, g\+\+ (\d+) warns that `([^`]+)`)",
      [](const std::smatch& said) {
        SKIP_WITHOUT(testsupport::findTool("g++", "g++"));
-       EXPECT_EQ(majorVersionOf("g++"), said[1].str());
+       EXPECT_EQ(lessons::majorVersionOf("g++"), said[1].str());
        EXPECT_EQ(said[3].str(), said[1].str());
        EXPECT_NE(testsupport::contentsOf(SOURCE_DIR "/CMakeLists.txt").find(said[2].str() + " "),
                  std::string::npos);
@@ -537,6 +530,22 @@ const Claim kClaims[] = {
        EXPECT_NE(warned.out.find(": warning: " + said[4].str() + " [" + said[2].str() + "]\n"),
                  std::string::npos)
            << warned.out;
+     }},
+    {"a_base_from_start_to_end", "docs/lessons/5-construction-and-destruction.md",
+     R"(For an? `(\w+)`, the call in the constructor and the call from `main` both reach `(\w+)::doSomething`: the object is an? `(\w+)` from start to end)",
+     [](const std::smatch& said) {
+       const Lines& run = shown("exercise base-constructor-calls-do-something");
+       // The lines that each class's constructor and doSomething write.
+       const std::map<std::string, std::string> built{{"Base", "Base() called "},
+                                                      {"Derived", "Derived() called "}};
+       const std::map<std::string, std::string> work{{"Base", "doing some BASE work"},
+                                                     {"Derived", "doing some MORE work"}};
+       for (const auto& [name, line] : built) {
+         EXPECT_EQ(holdsLine(run, line), name == said[1] || name == "Base") << line;
+         EXPECT_EQ(std::count(run.begin(), run.end(), work.at(name)), name == said[2] ? 2 : 0)
+             << work.at(name);
+       }
+       EXPECT_EQ(said[3].str(), said[1].str());
      }},
 };
 
