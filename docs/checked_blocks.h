@@ -58,7 +58,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Picture.DrawsTheTablesOfBaseAndDerivedAsTheClassDumpHasThem "
      "MachineCode.TeardownCallsDoSomethingAndTheDeletingDestructorThroughTheTable "
      "Claims/Prose.StatesWhatItsBlocksShow/doSomethings_slot "
-     "Claims/Prose.StatesWhatItsBlocksShow/deleting_destructor_call"},
+     "Claims/Prose.StatesWhatItsBlocksShow/deleting_destructor_call "
+     "Claims/Prose.StatesWhatItsBlocksShow/base_constructors_slot"},
     {"docs/lessons/1-what-virtual-changes.md", "vtable Derived",
      "ClassDump.ShowsTheTablesOfTeardownsClasses "
      "ClassDump.ShowsTheSameSlotsInBasesAndDerivedsTablesAndInGdb "
@@ -280,7 +281,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/5-construction-and-destruction.md", "command clang++ Base::Base",
      "MachineCode.ClangCallsDoSomethingThroughTheTableInBasesConstructorAndGppDoesNot"},
     {"docs/lessons/5-construction-and-destruction.md", "clang++ Base::Base",
-     "MachineCode.ClangCallsDoSomethingThroughTheTableInBasesConstructorAndGppDoesNot"},
+     "MachineCode.ClangCallsDoSomethingThroughTheTableInBasesConstructorAndGppDoesNot "
+     "Claims/Prose.StatesWhatItsBlocksShow/base_constructors_slot"},
     {"docs/lessons/5-construction-and-destruction.md", "revert base-constructor-calls-do-something",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
@@ -363,7 +365,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/asides/casting-down.md", "command wrong_downcast",
      "Sanitizer.ReportsTheWrongCastDownWhereDynamicCastGivesANullPointer"},
     {"docs/lessons/asides/casting-down.md", "wrong_downcast",
-     "Sanitizer.ReportsTheWrongCastDownWhereDynamicCastGivesANullPointer"},
+     "Sanitizer.ReportsTheWrongCastDownWhereDynamicCastGivesANullPointer "
+     "Claims/Prose.StatesWhatItsBlocksShow/dynamic_cast_gives"},
     {"docs/lessons/asides/ctype-facet.md", "snippet end_line",
      "SnippetFiles.AreWhatTheLessonsShow"},
     {"docs/lessons/asides/ctype-facet.md", "command end_line",

@@ -547,6 +547,21 @@ const Claim kClaims[] = {
        }
        EXPECT_EQ(said[3].str(), said[1].str());
      }},
+    {"base_constructors_slot", "docs/lessons/5-construction-and-destruction.md",
+     R"(jumps to the function (\d+) bytes past where it points, `(\w+)`'s slot)",
+     [](const std::smatch& said) {
+       EXPECT_TRUE(
+           holdsLine(shown("clang++ Base::Base"), "jmpq *" + said[1].str() + "(%rax) # TAILCALL"));
+       const std::string slot = std::to_string(std::stoi(said[1]) + 2 * sizeof(void*));
+       EXPECT_TRUE(holdsLine(shown("vtable Base"), slotLine(slot, "Base::" + said[2].str())));
+     }},
+    {"dynamic_cast_gives", "docs/lessons/4-what-each-keyword-buys.md",
+     R"(and `dynamic_cast` would give (a null pointer) instead)",
+     [](const std::smatch& said) {
+       // The snippet writes its first line only when dynamic_cast gives a null pointer.
+       EXPECT_EQ(said[1].str(), "a null pointer");
+       EXPECT_EQ(shown("wrong_downcast").front(), "dynamic_cast: null");
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Claims, Prose, testing::ValuesIn(kClaims),
