@@ -322,6 +322,8 @@ TEST_F(Picture, ShowsTheHiddenPointerMovingAsTheMachineCodeStoresIt) {
   }
   EXPECT_EQ(listed.size(), 4U);
   EXPECT_EQ(drawn, listed);
+  // Drawn top-down, the picture keeps its text large enough to read at the page's width.
+  EXPECT_EQ(shown("picture a life").front(), "flowchart TB");
 }
 
 class Cxxfilt : public LessonTest {};
