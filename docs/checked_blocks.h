@@ -275,7 +275,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
     {"docs/lessons/5-construction-and-destruction.md", "run base-constructor-calls-do-something",
      "Experiments/Variants.RunAsTheLessonShows/AVirtualCallInBasesConstructorReachesBasesVersion "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something "
+     "Claims/Prose.StatesWhatItsBlocksShow/virtual_call_while_built"},
     {"docs/lessons/5-construction-and-destruction.md", "patch base-constructor-calls-do-something",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something"},
     {"docs/lessons/5-construction-and-destruction.md", "command clang++ Base::Base",

@@ -562,6 +562,22 @@ const Claim kClaims[] = {
        EXPECT_EQ(said[1].str(), "a null pointer");
        EXPECT_EQ(shown("wrong_downcast").front(), "dynamic_cast: null");
      }},
+    {"virtual_call_while_built", "docs/lessons/5-construction-and-destruction.md",
+     R"(The call made while `(\w+)`'s constructor runs reaches `(\w+)::doSomething`, though the object being built is an? `(\w+)`; the call from `main`, once the object is built, reaches `(\w+)::doSomething`)",
+     [](const std::smatch& said) {
+       const Lines& run = shown("run base-constructor-calls-do-something");
+       const std::map<std::string, std::string> work{{"Base", "doing some BASE work"},
+                                                     {"Derived", "doing some MORE work"}};
+       // The line written right after each constructor's own line.
+       const auto after = [&](const std::string& line) {
+         const auto found = std::find(run.begin(), run.end(), line);
+         return found == run.end() || std::next(found) == run.end() ? "" : *std::next(found);
+       };
+       EXPECT_EQ(after(said[1].str() + "() called "), work.at(said[2]));
+       EXPECT_EQ(after(said[3].str() + "() called "), work.at(said[4]));
+       EXPECT_EQ(said[3].str(), "Derived");
+       EXPECT_NE(said[1].str(), said[3].str());
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Claims, Prose, testing::ValuesIn(kClaims),
