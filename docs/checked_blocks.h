@@ -58,7 +58,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Picture.DrawsTheTablesOfBaseAndDerivedAsTheClassDumpHasThem "
      "MachineCode.TeardownCallsDoSomethingAndTheDeletingDestructorThroughTheTable "
      "Claims/Prose.StatesWhatItsBlocksShow/doSomethings_slot "
-     "Claims/Prose.StatesWhatItsBlocksShow/deleting_destructor_call"},
+     "Claims/Prose.StatesWhatItsBlocksShow/deleting_destructor_call "
+     "Claims/Prose.StatesWhatItsBlocksShow/base_constructors_slot"},
     {"docs/lessons/1-what-virtual-changes.md", "vtable Derived",
      "ClassDump.ShowsTheTablesOfTeardownsClasses "
      "ClassDump.ShowsTheSameSlotsInBasesAndDerivedsTablesAndInGdb "
@@ -200,28 +201,26 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/new_mama"},
     {"docs/lessons/4-what-each-keyword-buys.md", "diagnostics new_mama",
      "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/new_mama"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "command class dump lines",
-     "ClassDump.IsAsLongAsTheLessonSays"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "class dump lines",
-     "ClassDump.IsAsLongAsTheLessonSays "
-     "Claims/Prose.StatesWhatItsBlocksShow/class_dump_lines"},
     {"docs/lessons/4-what-each-keyword-buys.md", "command tables of lineage",
      "ClassDump.ShowsTheTablesOfLineagesClasses"},
     {"docs/lessons/4-what-each-keyword-buys.md", "vtable Mama",
      "ClassDump.ShowsTheTablesOfLineagesClasses "
-     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry"},
+     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry "
+     "Claims/Prose.StatesWhatItsBlocksShow/lineages_slots"},
     {"docs/lessons/4-what-each-keyword-buys.md", "vtable Child",
      "ClassDump.ShowsTheTablesOfLineagesClasses "
      "MachineCode.LineageCallsShowThroughTheTableOnlyAndOnce "
      "MachineCode.GppCallsShowDirectlyWhereMainSeesTheObjectsBuilt "
      "Claims/Prose.StatesWhatItsBlocksShow/childs_address_point "
      "Claims/Prose.StatesWhatItsBlocksShow/shows_slot "
-     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry"},
+     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry "
+     "Claims/Prose.StatesWhatItsBlocksShow/lineages_slots"},
     {"docs/lessons/4-what-each-keyword-buys.md", "vtable GrandChild",
      "ClassDump.ShowsTheTablesOfLineagesClasses "
      "Claims/Prose.StatesWhatItsBlocksShow/shows_slot "
      "Claims/Prose.StatesWhatItsBlocksShow/grandchilds_address_point "
-     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry"},
+     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry "
+     "Claims/Prose.StatesWhatItsBlocksShow/lineages_slots"},
     {"docs/lessons/4-what-each-keyword-buys.md", "snippet delete_through_mama",
      "SnippetFiles.AreWhatTheLessonsShow "
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/delete_through_mama"},
@@ -238,20 +237,6 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/override_mismatch"},
     {"docs/lessons/4-what-each-keyword-buys.md", "diagnostics override_mismatch",
      "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/override_mismatch"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "command doSomething with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_doSomething_with_only_virtual_out "
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_doSomething_with_only_virtual_out"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "g++ doSomething with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_doSomething_with_only_virtual_out"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "clang++ doSomething with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_doSomething_with_only_virtual_out"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "command ~Base with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_with_only_virtual_out "
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_with_only_virtual_out"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "g++ ~Base with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_with_only_virtual_out"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "clang++ ~Base with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_with_only_virtual_out"},
     {"docs/lessons/4-what-each-keyword-buys.md", "apply child-show-without-override",
      "Experiments/Patches.ApplyAsTheirLessonShows/child_show_without_override "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/child_show_without_override"},
@@ -279,17 +264,26 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/4-what-each-keyword-buys.md", "diagnostics derive_from_grandchild",
      "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/derive_from_grandchild"},
     {"docs/lessons/4-what-each-keyword-buys.md", "command exercise override",
-     "Exercises.OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride"},
+     "Exercises.OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride "
+     "Claims/Prose.StatesWhatItsBlocksShow/exercise_override_compilers "
+     "Claims/Prose.StatesWhatItsBlocksShow/gpp_hidden_warning"},
     {"docs/lessons/4-what-each-keyword-buys.md", "exercise override",
-     "Exercises.OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride"},
+     "Exercises.OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride "
+     "Claims/Prose.StatesWhatItsBlocksShow/exercise_override_compilers"},
     {"docs/lessons/5-construction-and-destruction.md", "apply base-constructor-calls-do-something",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
     {"docs/lessons/5-construction-and-destruction.md", "run base-constructor-calls-do-something",
      "Experiments/Variants.RunAsTheLessonShows/AVirtualCallInBasesConstructorReachesBasesVersion "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something "
+     "Claims/Prose.StatesWhatItsBlocksShow/virtual_call_while_built"},
     {"docs/lessons/5-construction-and-destruction.md", "patch base-constructor-calls-do-something",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something"},
+    {"docs/lessons/5-construction-and-destruction.md", "command clang++ Base::Base",
+     "MachineCode.ClangCallsDoSomethingThroughTheTableInBasesConstructorAndGppDoesNot"},
+    {"docs/lessons/5-construction-and-destruction.md", "clang++ Base::Base",
+     "MachineCode.ClangCallsDoSomethingThroughTheTableInBasesConstructorAndGppDoesNot "
+     "Claims/Prose.StatesWhatItsBlocksShow/base_constructors_slot"},
     {"docs/lessons/5-construction-and-destruction.md", "revert base-constructor-calls-do-something",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
@@ -308,17 +302,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/5-construction-and-destruction.md", "pure virtual call",
      "WhileBuilt.APureVirtualCallEndsTheProgramWithTheRuntimesMessage "
      "Claims/Prose.StatesWhatItsBlocksShow/abort_status"},
-    {"docs/lessons/5-construction-and-destruction.md", "pure virtual call with libc++",
-     "WhileBuilt.APureVirtualCallEndsTheProgramWithTheRuntimesMessage"},
     {"docs/lessons/5-construction-and-destruction.md", "patch mama-constructor-calls-show",
      "Experiments/Patches.ApplyAsTheirLessonShows/mama_constructor_calls_show"},
-    {"docs/lessons/5-construction-and-destruction.md", "command show by name",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_by_name "
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_by_name"},
-    {"docs/lessons/5-construction-and-destruction.md", "g++ show by name",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_by_name"},
-    {"docs/lessons/5-construction-and-destruction.md", "clang++ show by name",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_by_name"},
     {"docs/lessons/5-construction-and-destruction.md", "revert mama-constructor-calls-show",
      "Experiments/Patches.ApplyAsTheirLessonShows/mama_constructor_calls_show "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/mama_constructor_calls_show"},
@@ -338,7 +323,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/5-construction-and-destruction.md",
      "exercise base-constructor-calls-do-something",
      "Experiments/Variants.RunAsTheLessonShows/ABaseIsABaseFromItsConstructorToItsDestructor "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something "
+     "Claims/Prose.StatesWhatItsBlocksShow/a_base_from_start_to_end"},
     {"docs/lessons/6-where-the-table-lives.md", "command tables in mama.cpp.o",
      "Linker.NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined "
      "ObjectFiles.OfTheKeyFunctionsHoldTheTables"},
@@ -396,6 +382,13 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Gdb.PassesTheProgramsLinesOnAtItsEndWhenOutputIsAPipe"},
     {"docs/lessons/asides/buffering-under-gdb.md", "gdb continue",
      "Gdb.PassesTheProgramsLinesOnAtItsEndWhenOutputIsAPipe"},
+    {"docs/lessons/asides/casting-down.md", "snippet wrong_downcast",
+     "SnippetFiles.AreWhatTheLessonsShow"},
+    {"docs/lessons/asides/casting-down.md", "command wrong_downcast",
+     "Sanitizer.ReportsTheWrongCastDownWhereDynamicCastGivesANullPointer"},
+    {"docs/lessons/asides/casting-down.md", "wrong_downcast",
+     "Sanitizer.ReportsTheWrongCastDownWhereDynamicCastGivesANullPointer "
+     "Claims/Prose.StatesWhatItsBlocksShow/dynamic_cast_gives"},
     {"docs/lessons/asides/ctype-facet.md", "snippet end_line",
      "SnippetFiles.AreWhatTheLessonsShow"},
     {"docs/lessons/asides/ctype-facet.md", "command end_line",
@@ -453,6 +446,32 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/asides/microsoft-abi.md", "microsoft object file of lineage",
      "MicrosoftAbi.WritesEachTableIntoTheObjectFileThatNeedsIt "
      "Claims/Prose.StatesWhatItsBlocksShow/microsoft_table_symbols"},
+    {"docs/lessons/asides/override-when-the-base-changes.md",
+     "command doSomething with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_doSomething_with_only_virtual_out "
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_doSomething_with_only_virtual_out"},
+    {"docs/lessons/asides/override-when-the-base-changes.md",
+     "g++ doSomething with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_doSomething_with_only_virtual_out"},
+    {"docs/lessons/asides/override-when-the-base-changes.md",
+     "clang++ doSomething with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_doSomething_with_only_virtual_out"},
+    {"docs/lessons/asides/override-when-the-base-changes.md", "command ~Base with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_with_only_virtual_out "
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_with_only_virtual_out"},
+    {"docs/lessons/asides/override-when-the-base-changes.md", "g++ ~Base with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_with_only_virtual_out"},
+    {"docs/lessons/asides/override-when-the-base-changes.md", "clang++ ~Base with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_with_only_virtual_out"},
+    {"docs/lessons/asides/pure-virtual-calls.md", "command show unqualified",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_unqualified "
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_unqualified"},
+    {"docs/lessons/asides/pure-virtual-calls.md", "g++ show unqualified",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_unqualified"},
+    {"docs/lessons/asides/pure-virtual-calls.md", "clang++ show unqualified",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_unqualified"},
+    {"docs/lessons/asides/pure-virtual-calls.md", "pure virtual call with libc++",
+     "WhileBuilt.APureVirtualCallEndsTheProgramWithTheRuntimesMessage"},
     {"docs/platforms.md", "msys2 build", "Platforms.BuildOnWindowsAsTheQuickStartBuildsOnLinux"},
 };
 

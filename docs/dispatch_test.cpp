@@ -60,8 +60,8 @@ const testsupport::Prerequisite kNm = testsupport::findTool("nm", "binutils");
 const testsupport::Prerequisite kObjdump = testsupport::findTool("objdump", "binutils");
 const testsupport::Prerequisite kCxxfilt = testsupport::findTool("c++filt", "binutils");
 const testsupport::Prerequisite kGppTool = testsupport::findTool("g++", "g++");
-const testsupport::Prerequisite kValgrindTool = testsupport::findTool("valgrind", "valgrind");
 const testsupport::Prerequisite kClangTool = testsupport::findTool("clang++", "clang");
+const testsupport::Prerequisite kValgrindTool = testsupport::findTool("valgrind", "valgrind");
 
 // The table's address point, where an object's hidden pointer points: past the offset to top and
 // the type information.
@@ -143,12 +143,6 @@ TEST_F(Model, RunsChildsShowForAnObjectThatPointsToChildsTable) {
 }
 
 class ClassDump : public LessonTest {};
-
-TEST_F(ClassDump, IsAsLongAsTheLessonSays) {
-  SKIP_WITHOUT(lessons::gppBuild());
-  lessons::expectShows("class dump lines",
-                       outputOf(shownBlock("command class dump lines"), {{"g++ ", COMPILER " "}}));
-}
 
 // The parts of grep's output, which it writes a line "--" between.
 std::vector<std::string> partsOf(const std::string& grepped) {
@@ -329,6 +323,8 @@ TEST_F(Picture, ShowsTheHiddenPointerMovingAsTheMachineCodeStoresIt) {
   }
   EXPECT_EQ(listed.size(), 4U);
   EXPECT_EQ(drawn, listed);
+  // Drawn top-down, the picture keeps its text large enough to read at the page's width.
+  EXPECT_EQ(shown("picture a life").front(), "flowchart TB");
 }
 
 class Cxxfilt : public LessonTest {};
@@ -621,6 +617,35 @@ TEST_F(MachineCode, LinkTimeOptimisationCallsEachShowDirectly) {
                  {"--no-show-raw-insn /tmp/lineage_lto", "--no-show-raw-insn " + program}})),
             shown("flto"));
   std::filesystem::remove(program);
+}
+
+// With the experiment of lesson 5 applied, clang++'s Base() calls doSomething through the table
+// that it has just stored, and g++'s, which knows that the object is a Base, reads no table.
+TEST_F(MachineCode, ClangCallsDoSomethingThroughTheTableInBasesConstructorAndGppDoesNot) {
+  SKIP_WITHOUT(kClangTool);
+  SKIP_WITHOUT(kGppTool);
+  SKIP_WITHOUT(kCxxfilt);
+  const lessons::Experiment& experiment =
+      lessons::experimentOf("base-constructor-calls-do-something");
+  SKIP_WITHOUT(lessons::variantOf(experiment));
+  const testsupport::Block& command = shownBlock("command clang++ Base::Base");
+  const auto assemblyBy = [&](const std::string& compiler) {
+    const Outcome outcome = testsupport::runInShell(
+        lessons::replaced(joined(command.lines), {{"clang++ ", compiler + " "}}),
+        lessons::patchedSourcesOf(experiment));
+    EXPECT_EQ(outcome.status, 0) << outcome.out;
+    return asShownMachineCode(outcome.out);
+  };
+  lessons::expectExcerptShows("clang++ Base::Base", assemblyBy(kClangTool.path));
+  const Lines gpp = assemblyBy(kGppTool.path);
+  ASSERT_FALSE(gpp.empty());
+  EXPECT_EQ(gpp.front(), "Base::Base():");
+  static const std::regex kThroughATable(R"(^(call|jmp)q? \*)");
+  EXPECT_EQ(std::count_if(
+                gpp.begin(), gpp.end(),
+                [](const std::string& line) { return std::regex_search(line, kThroughATable); }),
+            0)
+      << joined(gpp);
 }
 
 }  // namespace

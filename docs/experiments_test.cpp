@@ -377,4 +377,79 @@ TEST_F(WhileBuilt, APureVirtualCallEndsTheProgramWithTheRuntimesMessage) {
   }
 }
 
+// What a form of the call in Mama's constructor does once built: "aborts" when it goes through the
+// table to the runtime's pure virtual call, "does not link" when it calls Mama::show itself.
+std::string whatTheCallDoes(const std::string& compiler, const std::string& call,
+                            const std::string& optimisation) {
+  const std::string folder = testsupport::scratch("pure-virtual-call");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string sources =
+      lessons::patchedSourcesOf(experimentOf("mama-constructor-calls-show")) + "/lineage";
+  std::string header = testsupport::contentsOf(sources + "/mama.h");
+  const std::string patched = "self->show();";
+  header.replace(header.find(patched), patched.size(), call);
+  std::ofstream(folder + "/mama.h") << header;
+  std::filesystem::copy_file(sources + "/mama.cpp", folder + "/mama.cpp");
+  std::ofstream(folder + "/main.cpp") << "#include \"mama.h\"\n\nint main() { Child child; }\n";
+  const Outcome built = testsupport::runInShell(
+      compiler + " -std=c++20 " + optimisation + " -w -o program main.cpp mama.cpp", folder);
+  std::string does;
+  if (built.status != 0) {
+    EXPECT_NE(built.out.find("undefined reference to `Mama::show()'"), std::string::npos)
+        << built.out;
+    does = "does not link";
+  } else {
+    const Outcome ran = testsupport::runInShell("ulimit -c 0; ./program; echo $?", folder);
+    EXPECT_NE(ran.out.find("pure virtual method called"), std::string::npos) << ran.out;
+    if (ran.out.ends_with("\n134\n")) does = "aborts";
+  }
+  std::filesystem::remove_all(folder);
+  return does;
+}
+
+// Each form of the call in Mama's constructor that the table of lesson 5 names, with each compiler
+// that it names, built at -O0 and at -O2, does what its cell says.
+TEST_F(WhileBuilt, EachFormOfThePureVirtualCallDoesWhatTheLessonsTableSays) {
+  SKIP_WITHOUT(variantOf(experimentOf("mama-constructor-calls-show")));
+  const Lines page = testsupport::linesOf(
+      testsupport::contentsOf(lessons::pathOf("docs/lessons/5-construction-and-destruction.md")));
+  static const std::regex kHeader(
+      R"(^\| the call in `Mama\(\)` \| (\S+) (\d+) \| (\S+) (\d+) \|$)");
+  static const std::regex kRow(R"(^\| (.+) \| ([a-z ]+) \| ([a-z ]+) \|$)");
+  static const std::regex kCall("`([^`]+)`");
+  const auto header = std::find_if(page.begin(), page.end(), [](const std::string& line) {
+    return std::regex_match(line, kHeader);
+  });
+  ASSERT_NE(header, page.end()) << "the lesson shows no table of the forms of the call";
+  std::smatch compilers;
+  std::regex_match(*header, compilers, kHeader);
+  const std::string names[] = {compilers[1], compilers[3]};
+  const std::string versions[] = {compilers[2], compilers[4]};
+  for (int at = 0; at < 2; ++at) {
+    SKIP_WITHOUT(testsupport::findTool(names[at], names[at] == "g++" ? "g++" : "clang"));
+    EXPECT_EQ(lessons::majorVersionOf(names[at]), versions[at]) << names[at];
+  }
+  std::set<std::string> calls;
+  for (auto row = header + 2; row != page.end() && row->starts_with("|"); ++row) {
+    std::smatch cells;
+    ASSERT_TRUE(std::regex_match(*row, cells, kRow)) << *row;
+    const std::string first = cells[1];
+    for (auto call = std::sregex_iterator(first.begin(), first.end(), kCall);
+         call != std::sregex_iterator(); ++call) {
+      calls.insert((*call)[1]);
+      for (int at = 0; at < 2; ++at) {
+        for (const char* optimisation : {"-O0", "-O2"}) {
+          EXPECT_EQ(whatTheCallDoes(names[at], (*call)[1], optimisation), cells[2 + at].str())
+              << (*call)[1] << " with " << names[at] << " " << optimisation;
+        }
+      }
+    }
+  }
+  // The table names the pointer's call that the experiment makes, the call unqualified, and the
+  // call by name.
+  EXPECT_EQ(calls,
+            (std::set<std::string>{"self->show();", "show();", "this->show();", "Mama::show();"}));
+}
+
 }  // namespace

@@ -196,7 +196,7 @@ const CompilerOutput kCompilerOutputs[] = {
     {"doSomething_with_only_virtual_out", "", false},
     {"Base_with_only_virtual_out", "", false},
     {"Base_without_virtual", "base-destructor-not-virtual", true},
-    {"show_by_name", "mama-constructor-calls-show", true},
+    {"show_unqualified", "mama-constructor-calls-show", true},
     {"show_without_override", "child-show-without-override", true},
 };
 
@@ -222,6 +222,27 @@ TEST_F(Exercises, OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride) {
         lessons::replaced(joined(command.lines), {{"clang++ ", std::string(compiler) + " "}}));
     EXPECT_EQ(outcome.status, 0) << outcome.out;
     EXPECT_EQ(outcome.out, compiler == "clang++" ? answer : "") << compiler;
+  }
+}
+
+class Sanitizer : public lessons::LessonTest {};
+
+// UndefinedBehaviorSanitizer reports the static_cast to a class that the object does not have, in
+// the same words under g++ and clang++, after dynamic_cast has given a null pointer.
+TEST_F(Sanitizer, ReportsTheWrongCastDownWhereDynamicCastGivesANullPointer) {
+  SKIP_WITHOUT(eitherCompiler());
+  const Block& command = lessons::shownBlock("command wrong_downcast");
+  const std::string program = testsupport::scratch("wrong_downcast");
+  for (const std::string_view compiler : kCompilers) {
+    if (compilerTool(compiler).path.empty()) continue;
+    const Outcome outcome = testsupport::runAsShown(
+        lessons::replaced(joined(command.lines), {{"g++ ", std::string(compiler) + " "},
+                                                  {"-o /tmp/wrong_downcast", "-o " + program},
+                                                  {"&& /tmp/wrong_downcast", "&& " + program}}));
+    EXPECT_EQ(outcome.status, 0) << compiler << "\n" << outcome.out;
+    SCOPED_TRACE(std::string(compiler));
+    lessons::expectExcerptShows("wrong_downcast", testsupport::asShown(outcome.out));
+    std::filesystem::remove(program);
   }
 }
 

@@ -337,10 +337,31 @@ int pointerSizeOn32BitWindows() {
   return numberIn(shown("microsoft record layouts"), R"(\[sizeof=(\d+),)");
 }
 
+// How many function slots a table of g++'s class dump has: its entries past the offset to top and
+// the type information.
+int functionSlotsOf(const Lines& table) {
+  static const std::regex kEntry(R"(^(\d+) +\(int \(\*\)\(\.\.\.\)\))");
+  return static_cast<int>(std::count_if(table.begin(), table.end(), [](const std::string& line) {
+    std::smatch match;
+    return std::regex_search(line, match, kEntry) && std::stoul(match[1]) >= 2 * sizeof(void*);
+  }));
+}
+
+// The number that a word of the prose names, as "one", or -1 for another word.
+int numberNamed(const std::string& word) {
+  static const std::map<std::string, int> kNumbers{
+      {"no", 0}, {"one", 1}, {"two", 2}, {"three", 3}, {"four", 4}};
+  const auto found = kNumbers.find(word);
+  return found == kNumbers.end() ? -1 : found->second;
+}
+
+// What the exercise of lesson 4 prints when it asks `compiler`, with `options` added.
+Outcome exerciseOverrideWith(const std::string& compiler, const std::string& options = "") {
+  return testsupport::runAsShown(lessons::replaced(joined(shown("command exercise override")),
+                                                   {{"clang++ ", compiler + " " + options}}));
+}
+
 const Claim kClaims[] = {
-    {"class_dump_lines", "docs/lessons/4-what-each-keyword-buys.md",
-     R"(for the two headers it is (\d+) lines)",
-     [](const std::smatch& said) { EXPECT_EQ(said[1].str(), shown("class dump lines").at(0)); }},
     {"sizes", "docs/lessons/1-what-virtual-changes.md",
      R"(A `Base` is (\d+) bytes, its hidden pointer alone; a `Derived` is (\d+),)",
      [](const std::smatch& said) {
@@ -741,6 +762,85 @@ const Claim kClaims[] = {
          EXPECT_TRUE(holdsLine(listed, "COMDAT ??_7" + std::string(table) + "@@6B@")) << table;
        }
        EXPECT_TRUE(holdsLine(listed, "         U ?show@Child@@UAEXXZ"));
+     }},
+    {"lineages_slots", "docs/lessons/4-what-each-keyword-buys.md",
+     R"(`Mama` has (\w+) slots?, for `show`)",
+     [](const std::smatch& said) {
+       for (const char* table : {"vtable Mama", "vtable Child", "vtable GrandChild"}) {
+         EXPECT_EQ(numberNamed(said[1]), functionSlotsOf(shown(table))) << table;
+       }
+     }},
+    {"exercise_override_compilers", "docs/lessons/4-what-each-keyword-buys.md",
+     R"((\S+) (\d+) says nothing, and (\S+) (\d+) warns:)",
+     [](const std::smatch& said) {
+       for (const std::string& compiler : {said[1].str(), said[3].str()}) {
+         SKIP_WITHOUT(testsupport::findTool(compiler, compiler == "g++" ? "g++" : "clang"));
+       }
+       EXPECT_EQ(lessons::majorVersionOf(said[1]), said[2].str());
+       EXPECT_EQ(lessons::majorVersionOf(said[3]), said[4].str());
+       EXPECT_EQ(exerciseOverrideWith(said[1]).out, "") << said[1];
+       EXPECT_EQ(exerciseOverrideWith(said[3]).out, joined(shown("exercise override"))) << said[3];
+     }},
+    {"gpp_hidden_warning", "docs/lessons/4-what-each-keyword-buys.md",
+     R"(g\+\+ (\d+)'s `-Wall` lacks `(-W[a-z-]+)`, which the project's build adds; with it, g\+\+ (\d+) warns that `([^`]+)`)",
+     [](const std::smatch& said) {
+       SKIP_WITHOUT(testsupport::findTool("g++", "g++"));
+       EXPECT_EQ(lessons::majorVersionOf("g++"), said[1].str());
+       EXPECT_EQ(said[3].str(), said[1].str());
+       EXPECT_NE(testsupport::contentsOf(SOURCE_DIR "/CMakeLists.txt").find(said[2].str() + " "),
+                 std::string::npos);
+       EXPECT_EQ(exerciseOverrideWith("g++").out, "");
+       const Outcome warned = exerciseOverrideWith("g++", said[2].str() + " ");
+       EXPECT_NE(warned.out.find(": warning: " + said[4].str() + " [" + said[2].str() + "]\n"),
+                 std::string::npos)
+           << warned.out;
+     }},
+    {"a_base_from_start_to_end", "docs/lessons/5-construction-and-destruction.md",
+     R"(For an? `(\w+)`, the call in the constructor and the call from `main` both reach `(\w+)::doSomething`: the object is an? `(\w+)` from start to end)",
+     [](const std::smatch& said) {
+       const Lines& run = shown("exercise base-constructor-calls-do-something");
+       // The lines that each class's constructor and doSomething write.
+       const std::map<std::string, std::string> built{{"Base", "Base() called "},
+                                                      {"Derived", "Derived() called "}};
+       const std::map<std::string, std::string> work{{"Base", "doing some BASE work"},
+                                                     {"Derived", "doing some MORE work"}};
+       for (const auto& [name, line] : built) {
+         EXPECT_EQ(holdsLine(run, line), name == said[1] || name == "Base") << line;
+         EXPECT_EQ(std::count(run.begin(), run.end(), work.at(name)), name == said[2] ? 2 : 0)
+             << work.at(name);
+       }
+       EXPECT_EQ(said[3].str(), said[1].str());
+     }},
+    {"base_constructors_slot", "docs/lessons/5-construction-and-destruction.md",
+     R"(jumps to the function (\d+) bytes past where it points, `(\w+)`'s slot)",
+     [](const std::smatch& said) {
+       EXPECT_TRUE(
+           holdsLine(shown("clang++ Base::Base"), "jmpq *" + said[1].str() + "(%rax) # TAILCALL"));
+       const std::string slot = std::to_string(std::stoi(said[1]) + 2 * sizeof(void*));
+       EXPECT_TRUE(holdsLine(shown("vtable Base"), slotLine(slot, "Base::" + said[2].str())));
+     }},
+    {"dynamic_cast_gives", "docs/lessons/4-what-each-keyword-buys.md",
+     R"(and `dynamic_cast` would give (a null pointer) instead)",
+     [](const std::smatch& said) {
+       // The snippet writes its first line only when dynamic_cast gives a null pointer.
+       EXPECT_EQ(said[1].str(), "a null pointer");
+       EXPECT_EQ(shown("wrong_downcast").front(), "dynamic_cast: null");
+     }},
+    {"virtual_call_while_built", "docs/lessons/5-construction-and-destruction.md",
+     R"(The call made while `(\w+)`'s constructor runs reaches `(\w+)::doSomething`, though the object being built is an? `(\w+)`; the call from `main`, once the object is built, reaches `(\w+)::doSomething`)",
+     [](const std::smatch& said) {
+       const Lines& run = shown("run base-constructor-calls-do-something");
+       const std::map<std::string, std::string> work{{"Base", "doing some BASE work"},
+                                                     {"Derived", "doing some MORE work"}};
+       // The line written right after each constructor's own line.
+       const auto after = [&](const std::string& line) {
+         const auto found = std::find(run.begin(), run.end(), line);
+         return found == run.end() || std::next(found) == run.end() ? "" : *std::next(found);
+       };
+       EXPECT_EQ(after(said[1].str() + "() called "), work.at(said[2]));
+       EXPECT_EQ(after(said[3].str() + "() called "), work.at(said[4]));
+       EXPECT_EQ(said[3].str(), "Derived");
+       EXPECT_NE(said[1].str(), said[3].str());
      }},
 };
 
