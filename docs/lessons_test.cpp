@@ -13,12 +13,14 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base.h"
 #include "checked_blocks.h"
 #include "documents.h"
 #include "lessons.h"
+#include "mama.h"
 #include "run.h"
 
 namespace {
@@ -254,6 +256,12 @@ std::string snippetOf(const std::string& file) {
   return testsupport::contentsOf(SOURCE_DIR "/docs/lessons/snippets/" + file);
 }
 
+// Whether a class breaks rule C.35 of the C++ Core Guidelines: it is a base, or may be one, and
+// its destructor is public and not virtual.
+template <class Class>
+constexpr bool breaksC35 = !std::is_final_v<Class> && std::is_destructible_v<Class> &&
+                           !std::has_virtual_destructor_v<Class>;
+
 // Where the hidden pointer points in teardown's tables: the offset that the class dump adds to
 // a table's address.
 int teardownsAddressPoint() { return numberIn(shown("sizes of teardown"), R"(\+ (\d+)\))"); }
@@ -299,6 +307,17 @@ const Claim kClaims[] = {
      [](const std::smatch& said) {
        EXPECT_TRUE(holdsLine(shown("run teardown"), said[1]));
        EXPECT_FALSE(holdsLine(shown("run base-destructor-not-virtual"), said[1]));
+     }},
+    {"breaks_c35", "docs/lessons/2-deleting-through-a-base.md",
+     R"(It covers every base class, and `(\w+)`, below, breaks it)",
+     [](const std::smatch& said) {
+       const std::map<std::string, bool> breaks{{"Base", breaksC35<Base>},
+                                                {"Derived", breaksC35<Derived>},
+                                                {"Mama", breaksC35<Mama>},
+                                                {"Child", breaksC35<Child>},
+                                                {"GrandChild", breaksC35<GrandChild>}};
+       ASSERT_TRUE(breaks.contains(said[1])) << said[1];
+       EXPECT_TRUE(breaks.at(said[1])) << said[1];
      }},
     {"size_told", "docs/lessons/2-deleting-through-a-base.md",
      R"(g\+\+ 12 tells it (\d+) bytes, the size of a `(\w+)`, and clang\+\+ 14 no size at all)",
