@@ -400,6 +400,10 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/asides/address-sanitizer.md", "clang++ delete without virtual",
      "MachineCode.GppHandsOperatorDeleteTheSizeOfABaseAndClangNone "
      "Claims/Prose.StatesWhatItsBlocksShow/size_told"},
+    {"docs/lessons/asides/address-sanitizer.md", "command libstdc++ operator delete",
+     "MachineCode.LibstdcxxsOperatorDeleteDropsTheSizeOnTheWayToFree"},
+    {"docs/lessons/asides/address-sanitizer.md", "libstdc++ operator delete",
+     "MachineCode.LibstdcxxsOperatorDeleteDropsTheSizeOnTheWayToFree"},
     {"docs/lessons/asides/buffering-under-gdb.md", "command gdb continue",
      "Gdb.PassesTheProgramsLinesOnAtItsEndWhenOutputIsAPipe"},
     {"docs/lessons/asides/buffering-under-gdb.md", "gdb continue",

@@ -568,6 +568,18 @@ TEST_F(MachineCode, GppHandsOperatorDeleteTheSizeOfABaseAndClangNone) {
   }
 }
 
+// libstdc++'s operator delete that takes a size drops it on the way to free, as gdb shows the
+// library that g++ links.
+TEST_F(MachineCode, LibstdcxxsOperatorDeleteDropsTheSizeOnTheWayToFree) {
+  SKIP_WITHOUT(kGdb);
+  SKIP_WITHOUT(kGppTool);
+  const Outcome outcome =
+      testsupport::runAsShown(joined(shown("command libstdc++ operator delete")));
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  lessons::expectShows("libstdc++ operator delete",
+                       masked(asShownMachineCode(outcome.out), std::regex("0x[0-9a-f]+"), "0x..."));
+}
+
 // The assembly that g++ makes of a snippet, as the lessons show it.
 Lines assemblyOf(const testsupport::Block& command) {
   return asShownMachineCode(outputOf(command, {{"g++ ", std::string(kGppTool.path) + " "}}));
