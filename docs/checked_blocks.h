@@ -403,7 +403,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/asides/address-sanitizer.md", "command libstdc++ operator delete",
      "MachineCode.LibstdcxxsOperatorDeleteDropsTheSizeOnTheWayToFree"},
     {"docs/lessons/asides/address-sanitizer.md", "libstdc++ operator delete",
-     "MachineCode.LibstdcxxsOperatorDeleteDropsTheSizeOnTheWayToFree"},
+     "MachineCode.LibstdcxxsOperatorDeleteDropsTheSizeOnTheWayToFree "
+     "Claims/Prose.StatesWhatItsBlocksShow/library_free"},
     {"docs/lessons/asides/buffering-under-gdb.md", "command gdb continue",
      "Gdb.PassesTheProgramsLinesOnAtItsEndWhenOutputIsAPipe"},
     {"docs/lessons/asides/buffering-under-gdb.md", "gdb continue",

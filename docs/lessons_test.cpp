@@ -361,6 +361,13 @@ const Claim kClaims[] = {
        EXPECT_EQ(numberIn(shown("memcheck"), R"(in use at exit: (\d+) bytes in 1 blocks)"),
                  static_cast<int>(Derived::kBufferBytes));
      }},
+    {"library_free", "docs/lessons/asides/address-sanitizer.md",
+     R"(The one that takes a size jumps to the one that takes none, which jumps to the C library's `(\w+)`)",
+     [](const std::smatch& said) {
+       const Lines& code = shown("libstdc++ operator delete");
+       EXPECT_TRUE(holdsLine(code, "0x... <+4>: jmp 0x... <operator delete(void*)@plt>"));
+       EXPECT_TRUE(holdsLine(code, "0x... <+4>: jmp 0x... <" + said[1].str() + "@plt>"));
+     }},
     {"destructor_alone", "docs/lessons/2-deleting-through-a-base.md",
      R"(`~(\w+)` runs alone, with g\+\+ 12 and with clang\+\+ 14)",
      [](const std::smatch& said) {
