@@ -99,19 +99,21 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/2-deleting-through-a-base.md", "command memcheck",
      "WithoutVirtual.LosesTheBufferUnderMemcheck"},
     {"docs/lessons/2-deleting-through-a-base.md", "memcheck",
-     "WithoutVirtual.LosesTheBufferUnderMemcheck"},
+     "WithoutVirtual.LosesTheBufferUnderMemcheck "
+     "Claims/Prose.StatesWhatItsBlocksShow/block_given_back "
+     "Claims/Prose.StatesWhatItsBlocksShow/aside_block_given_back"},
     {"docs/lessons/2-deleting-through-a-base.md", "patch base-destructor-not-virtual",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_destructor_not_virtual"},
     {"docs/lessons/2-deleting-through-a-base.md", "command tables without a virtual destructor",
      "ClassDump.ShowsNoSlotForADestructorThatIsNotVirtual"},
     {"docs/lessons/2-deleting-through-a-base.md", "tables without a virtual destructor",
      "ClassDump.ShowsNoSlotForADestructorThatIsNotVirtual"},
-    {"docs/lessons/2-deleting-through-a-base.md", "command ~Base without virtual",
+    {"docs/lessons/asides/address-sanitizer.md", "command ~Base without virtual",
      "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_without_virtual "
      "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_without_virtual"},
-    {"docs/lessons/2-deleting-through-a-base.md", "g++ ~Base without virtual",
+    {"docs/lessons/asides/address-sanitizer.md", "g++ ~Base without virtual",
      "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_without_virtual"},
-    {"docs/lessons/2-deleting-through-a-base.md", "clang++ ~Base without virtual",
+    {"docs/lessons/asides/address-sanitizer.md", "clang++ ~Base without virtual",
      "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_without_virtual"},
     {"docs/lessons/2-deleting-through-a-base.md", "revert base-destructor-not-virtual",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_destructor_not_virtual "
@@ -119,10 +121,10 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/2-deleting-through-a-base.md", "snippet delete_through_child",
      "SnippetFiles.AreWhatTheLessonsShow "
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/delete_through_child"},
-    {"docs/lessons/2-deleting-through-a-base.md", "command delete_through_child",
+    {"docs/lessons/asides/address-sanitizer.md", "command delete_through_child",
      "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/delete_through_child "
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/delete_through_child"},
-    {"docs/lessons/2-deleting-through-a-base.md", "diagnostics delete_through_child",
+    {"docs/lessons/asides/address-sanitizer.md", "diagnostics delete_through_child",
      "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/delete_through_child"},
     {"docs/lessons/2-deleting-through-a-base.md", "apply announcing-destructors",
      "Experiments/Patches.ApplyAsTheirLessonShows/announcing_destructors "
@@ -132,13 +134,32 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/announcing_destructors"},
     {"docs/lessons/2-deleting-through-a-base.md", "patch announcing-destructors",
      "Experiments/Patches.ApplyAsTheirLessonShows/announcing_destructors"},
+    {"docs/lessons/2-deleting-through-a-base.md", "command run delete_through_child",
+     "OneLevelDown.DeletingAGrandChildThroughAChildRunsChildsDestructorAlone"},
+    {"docs/lessons/2-deleting-through-a-base.md", "run delete_through_child",
+     "OneLevelDown.DeletingAGrandChildThroughAChildRunsChildsDestructorAlone "
+     "Claims/Prose.StatesWhatItsBlocksShow/destructor_alone"},
+    {"docs/lessons/2-deleting-through-a-base.md", "command mend delete_through_child",
+     "OneLevelDown.AVirtualChildDestructorRunsGrandChildsFirst"},
+    {"docs/lessons/2-deleting-through-a-base.md", "mend delete_through_child",
+     "OneLevelDown.AVirtualChildDestructorRunsGrandChildsFirst "
+     "Claims/Prose.StatesWhatItsBlocksShow/mended_destructors"},
+    {"docs/lessons/2-deleting-through-a-base.md", "command unique_mama",
+     "UniquePointers.ToMamaStopAtMamasProtectedDestructor"},
+    {"docs/lessons/2-deleting-through-a-base.md", "diagnostics unique_mama",
+     "UniquePointers.ToMamaStopAtMamasProtectedDestructor"},
+    {"docs/lessons/2-deleting-through-a-base.md", "command run shared_mama",
+     "OneLevelDown.ASharedPointerToMamaMadeByMakeSharedDestroysAChildAsAChild"},
+    {"docs/lessons/2-deleting-through-a-base.md", "run shared_mama",
+     "OneLevelDown.ASharedPointerToMamaMadeByMakeSharedDestroysAChildAsAChild"},
     {"docs/lessons/2-deleting-through-a-base.md", "revert announcing-destructors",
      "Experiments/Patches.ApplyAsTheirLessonShows/announcing_destructors "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/announcing_destructors"},
     {"docs/lessons/2-deleting-through-a-base.md", "command exercise memcheck",
      "WithoutVirtual.LosesNothingForABase"},
     {"docs/lessons/2-deleting-through-a-base.md", "exercise memcheck",
-     "WithoutVirtual.LosesNothingForABase"},
+     "WithoutVirtual.LosesNothingForABase "
+     "Claims/Prose.StatesWhatItsBlocksShow/exercise_answer"},
     {"docs/lessons/3-in-the-machine.md", "command gdb",
      "Gdb.ShowsTheHiddenPointerOfALiveDerivedAndTheTableItPointsTo"},
     {"docs/lessons/3-in-the-machine.md", "gdb",
@@ -376,8 +397,21 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "WithoutVirtual.DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines"},
     {"docs/lessons/asides/address-sanitizer.md", "address sanitizer",
      "WithoutVirtual.DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines "
-     "Claims/Prose.StatesWhatItsBlocksShow/bytes_given_back "
      "Claims/Prose.StatesWhatItsBlocksShow/asan_sizes"},
+    {"docs/lessons/asides/address-sanitizer.md", "command delete without virtual",
+     "MachineCode.GppHandsOperatorDeleteTheSizeOfABaseAndClangNone"},
+    {"docs/lessons/asides/address-sanitizer.md", "g++ delete without virtual",
+     "MachineCode.GppHandsOperatorDeleteTheSizeOfABaseAndClangNone "
+     "Claims/Prose.StatesWhatItsBlocksShow/size_told "
+     "Claims/Prose.StatesWhatItsBlocksShow/aside_size_told"},
+    {"docs/lessons/asides/address-sanitizer.md", "clang++ delete without virtual",
+     "MachineCode.GppHandsOperatorDeleteTheSizeOfABaseAndClangNone "
+     "Claims/Prose.StatesWhatItsBlocksShow/size_told"},
+    {"docs/lessons/asides/address-sanitizer.md", "command libstdc++ operator delete",
+     "MachineCode.LibstdcxxsOperatorDeleteDropsTheSizeOnTheWayToFree"},
+    {"docs/lessons/asides/address-sanitizer.md", "libstdc++ operator delete",
+     "MachineCode.LibstdcxxsOperatorDeleteDropsTheSizeOnTheWayToFree "
+     "Claims/Prose.StatesWhatItsBlocksShow/library_free"},
     {"docs/lessons/asides/buffering-under-gdb.md", "command gdb continue",
      "Gdb.PassesTheProgramsLinesOnAtItsEndWhenOutputIsAPipe"},
     {"docs/lessons/asides/buffering-under-gdb.md", "gdb continue",

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -579,6 +580,37 @@ TEST_F(MachineCode, TheDeletingDestructorGivesBackTheSizeOfItsClass) {
   SKIP_WITHOUT(lessons::likeDefault());
   lessons::expectExcerptShows("objdump D0",
                               asShownMachineCode(outputOf(shownBlock("command objdump D0"))));
+}
+
+// The delete of teardown without a virtual ~Base, as each compiler makes it from the experiment's
+// sources: g++ tells operator delete the size of a Base, and clang++ calls the one without a size.
+TEST_F(MachineCode, GppHandsOperatorDeleteTheSizeOfABaseAndClangNone) {
+  SKIP_WITHOUT(kCxxfilt);
+  const lessons::Experiment& experiment = lessons::experimentOf("base-destructor-not-virtual");
+  SKIP_WITHOUT(lessons::variantOf(experiment));
+  const std::string command = joined(shown("command delete without virtual"));
+  for (const auto& [compiler, package, key] :
+       {std::tuple{"g++", "g++", "g++ delete without virtual"},
+        {"clang++", "clang", "clang++ delete without virtual"}}) {
+    SKIP_WITHOUT(testsupport::findTool(compiler, package));
+    const Outcome outcome =
+        testsupport::runInShell(lessons::replaced(command, {{"g++ ", std::string(compiler) + " "}}),
+                                lessons::patchedSourcesOf(experiment));
+    EXPECT_EQ(outcome.status, 0) << compiler << "\n" << outcome.out;
+    lessons::expectShows(key, asShownMachineCode(outcome.out));
+  }
+}
+
+// libstdc++'s operator delete that takes a size drops it on the way to free, as gdb shows the
+// library that g++ links.
+TEST_F(MachineCode, LibstdcxxsOperatorDeleteDropsTheSizeOnTheWayToFree) {
+  SKIP_WITHOUT(kGdb);
+  SKIP_WITHOUT(kGppTool);
+  const Outcome outcome =
+      testsupport::runAsShown(joined(shown("command libstdc++ operator delete")));
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  lessons::expectShows("libstdc++ operator delete",
+                       masked(asShownMachineCode(outcome.out), std::regex("0x[0-9a-f]+"), "0x..."));
 }
 
 // The assembly that g++ makes of a snippet, as the lessons show it.

@@ -128,6 +128,30 @@ INSTANTIATE_TEST_SUITE_P(
                     Snippet{"delete_through_child", true, "Child* child", "GrandChild* child"}),
     testing::PrintToStringParamName());
 
+class UniquePointers : public lessons::LessonTest {};
+
+// The errors and warnings of a std::unique_ptr<Mama> stand at the delete of the library's header,
+// whose name the lesson gives, not at a line of the snippet.
+TEST_F(UniquePointers, ToMamaStopAtMamasProtectedDestructor) {
+  SKIP_WITHOUT(eitherCompiler());
+  const Block& command = lessons::shownBlock("command unique_mama");
+  const Lines& diagnostics = lessons::shown("diagnostics unique_mama");
+  static const std::regex kInHeader(R"(^(\S+):\d+:\d+: ((error|warning): .*)$)");
+  for (const std::string_view compiler : kCompilers) {
+    if (compilerTool(compiler).path.empty()) continue;
+    const Outcome outcome = testsupport::runAsShown(commandFor(command, compiler));
+    EXPECT_NE(outcome.status, 0) << compiler << "\n" << outcome.out;
+    Lines said;
+    for (const std::string& line : testsupport::linesOf(outcome.out)) {
+      std::smatch match;
+      if (!std::regex_match(line, match, kInHeader)) continue;
+      EXPECT_TRUE(match[1].str().ends_with("/bits/unique_ptr.h")) << compiler << ": " << line;
+      said.push_back(match[2]);
+    }
+    EXPECT_EQ(said, shownFor(diagnostics, compiler)) << compiler << "\n" << outcome.out;
+  }
+}
+
 class SnippetFiles : public lessons::LessonTest {};
 
 // Each snippet that a lesson shows is a file of docs/lessons/snippets/ byte for byte, which the

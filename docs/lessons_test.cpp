@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "checked_blocks.h"
 #include "documents.h"
 #include "lessons.h"
+#include "mama.h"
 #include "run.h"
 #include "test_tree.h"
 #include "tools.h"
@@ -254,6 +256,17 @@ std::string slotLine(const std::string& offset, const std::string& function) {
          function;
 }
 
+// What the snippet of docs/lessons/snippets/ named `file` holds.
+std::string snippetOf(const std::string& file) {
+  return testsupport::contentsOf(SOURCE_DIR "/docs/lessons/snippets/" + file);
+}
+
+// Whether a class breaks rule C.35 of the C++ Core Guidelines: it is a base, or may be one, and
+// its destructor is public and not virtual.
+template <class Class>
+constexpr bool breaksC35 = !std::is_final_v<Class> && std::is_destructible_v<Class> &&
+                           !std::has_virtual_destructor_v<Class>;
+
 // Where the hidden pointer points in teardown's tables: the offset that the class dump adds to
 // a table's address.
 int teardownsAddressPoint() { return numberIn(shown("sizes of teardown"), R"(\+ (\d+)\))"); }
@@ -395,12 +408,110 @@ const Claim kClaims[] = {
        EXPECT_TRUE(holdsLine(shown("run teardown"), said[1]));
        EXPECT_FALSE(holdsLine(shown("run base-destructor-not-virtual"), said[1]));
      }},
-    {"bytes_given_back", "docs/lessons/2-deleting-through-a-base.md",
-     R"(then gives back the (\d+) bytes of a `Base`)",
+    {"breaks_c35", "docs/lessons/2-deleting-through-a-base.md",
+     R"(It covers every base class, and `(\w+)`, below, breaks it)",
      [](const std::smatch& said) {
+       const std::map<std::string, bool> breaks{{"Base", breaksC35<Base>},
+                                                {"Derived", breaksC35<Derived>},
+                                                {"Mama", breaksC35<Mama>},
+                                                {"Child", breaksC35<Child>},
+                                                {"GrandChild", breaksC35<GrandChild>}};
+       ASSERT_TRUE(breaks.contains(said[1])) << said[1];
+       EXPECT_TRUE(breaks.at(said[1])) << said[1];
+     }},
+    {"size_told", "docs/lessons/2-deleting-through-a-base.md",
+     R"(g\+\+ 12 tells it (\d+) bytes, the size of a `(\w+)`, and clang\+\+ 14 no size at all)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(said[2].str(), "Base");
        EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(Base)));
-       EXPECT_EQ(std::stoi(said[1]), numberIn(shown("address sanitizer"),
-                                              R"(size of the deallocated type: +(\d+) bytes)"));
+       const Lines& gpp = shown("g++ delete without virtual");
+       EXPECT_TRUE(holdsLine(gpp, "movl $" + said[1].str() + ", %esi"));
+       EXPECT_TRUE(holdsLine(gpp, "call operator delete(void*, unsigned long)@PLT"));
+       // Without a size, nothing is loaded into the register of operator delete's second argument.
+       const Lines& clang = shown("clang++ delete without virtual");
+       EXPECT_TRUE(holdsLine(clang, "callq operator delete(void*)@PLT"));
+       EXPECT_TRUE(std::none_of(clang.begin(), clang.end(), [](const std::string& line) {
+         return line.find("%esi") != std::string::npos || line.find("%rsi") != std::string::npos;
+       }));
+     }},
+    {"aside_size_told", "docs/lessons/asides/address-sanitizer.md",
+     R"(g\+\+ 12 passes (\d+), the size of a `(\w+)`, in `(%\w+)` to the `operator delete` that takes a size)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(said[2].str(), "Base");
+       EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(Base)));
+       EXPECT_TRUE(holdsLine(shown("g++ delete without virtual"),
+                             "movl $" + said[1].str() + ", " + said[3].str()));
+     }},
+    {"block_given_back", "docs/lessons/2-deleting-through-a-base.md",
+     R"(Only the buffer is lost, (\d+) bytes in (\d+) block\. The object's own block of (\d+) bytes, which `new (\w+)` took, is not in use at exit)",
+     [](const std::smatch& said) {
+       const Lines& report = shown("memcheck");
+       EXPECT_TRUE(holdsLine(report, "    in use at exit: " + said[1].str() + " bytes in " +
+                                         said[2].str() + " blocks"));
+       EXPECT_TRUE(holdsLine(report, "   definitely lost: " + said[1].str() + " bytes in " +
+                                         said[2].str() + " blocks"));
+       EXPECT_EQ(std::stoul(said[1]), Derived::kBufferBytes);
+       EXPECT_EQ(said[4].str(), "Derived");
+       EXPECT_EQ(std::stoi(said[3]), static_cast<int>(sizeof(Derived)));
+     }},
+    {"aside_block_given_back", "docs/lessons/asides/address-sanitizer.md",
+     R"(memcheck finds the object's block of (\d+) bytes given back whole, and the buffer alone lost)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(Derived)));
+       EXPECT_EQ(numberIn(shown("memcheck"), R"(in use at exit: (\d+) bytes in 1 blocks)"),
+                 static_cast<int>(Derived::kBufferBytes));
+     }},
+    {"library_free", "docs/lessons/asides/address-sanitizer.md",
+     R"(The one that takes a size jumps to the one that takes none, which jumps to the C library's `(\w+)`)",
+     [](const std::smatch& said) {
+       const Lines& code = shown("libstdc++ operator delete");
+       EXPECT_TRUE(holdsLine(code, "0x... <+4>: jmp 0x... <operator delete(void*)@plt>"));
+       EXPECT_TRUE(holdsLine(code, "0x... <+4>: jmp 0x... <" + said[1].str() + "@plt>"));
+     }},
+    {"destructor_alone", "docs/lessons/2-deleting-through-a-base.md",
+     R"(`~(\w+)` runs alone, with g\+\+ 12 and with clang\+\+ 14)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(shown("run delete_through_child"), Lines{"~" + said[1].str() + "() called"});
+     }},
+    {"mended_destructors", "docs/lessons/2-deleting-through-a-base.md",
+     R"(goes through the table to `(\w+)`'s destructor, which runs `(\w+)`'s last)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(shown("mend delete_through_child"),
+                 (Lines{"~" + said[1].str() + "() called", "~" + said[2].str() + "() called"}));
+     }},
+    {"unique_mama_line", "docs/lessons/2-deleting-through-a-base.md",
+     R"(\[snippets/(\w+\.cpp)\]\(snippets/\w+\.cpp\) holds a `Child` in one, as `([^`]+)`, and does not compile)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(said[1].str(), "unique_mama.cpp");
+       EXPECT_NE(snippetOf(said[1]).find(said[2].str()), std::string::npos) << said[2];
+     }},
+    {"shared_mama_lines", "docs/lessons/2-deleting-through-a-base.md",
+     R"(\[snippets/(\w+\.cpp)\]\(snippets/\w+\.cpp\) makes one, as `([^`]+)`, and calls `([^`]+)`)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(said[1].str(), "shared_mama.cpp");
+       const Lines lines = testsupport::linesOf(snippetOf(said[1]));
+       EXPECT_TRUE(holdsLine(lines, "  " + said[2].str())) << said[2];
+       EXPECT_TRUE(holdsLine(lines, "  " + said[3].str() + ";")) << said[3];
+     }},
+    {"exercise_answer", "docs/lessons/2-deleting-through-a-base.md",
+     R"(It loses nothing: (\d+) bytes are in use at exit\. For 0 the object is a `(\w+)`, and `~(\w+)` is its own destructor)",
+     [](const std::smatch& said) {
+       EXPECT_TRUE(holdsLine(shown("exercise memcheck"),
+                             "    in use at exit: " + said[1].str() + " bytes in 0 blocks"));
+       EXPECT_EQ(said[3].str(), said[2].str());
+       // The class whose constructor the run with 0 announces, the one class that it builds.
+       const lessons::Experiment& experiment = lessons::experimentOf("base-destructor-not-virtual");
+       SKIP_WITHOUT(lessons::variantOf(experiment));
+       const Outcome run = testsupport::run({lessons::variantOf(experiment).path},
+                                            {.name = "ExerciseRun", .input = "0\n"});
+       EXPECT_EQ(run.status, 0) << run.err;
+       static const std::regex kConstructed(R"((^|[\s:])(\w+)\(\) called )");
+       Lines built;
+       for (std::sregex_iterator at(run.out.begin(), run.out.end(), kConstructed), end; at != end;
+            ++at) {
+         built.push_back((*at)[2]);
+       }
+       EXPECT_EQ(built, Lines{said[2].str()}) << run.out;
      }},
     {"gdb_slots", "docs/lessons/3-in-the-machine.md",
      R"(its `\[0\]`, `\[1\]` and `\[2\]` are the dump's (\d+), (\d+) and (\d+))",
@@ -501,7 +612,7 @@ const Claim kClaims[] = {
        EXPECT_EQ(source.at(std::stoul(said[1]) - 1), "Child::Child() = default;");
      }},
     {"asan_sizes", "docs/lessons/asides/address-sanitizer.md",
-     R"(made as a `Derived` of (\d+) bytes, its hidden pointer and the buffer's pointer, and given back as a `Base` of (\d+))",
+     R"(made as a `Derived` of (\d+) bytes, its hidden pointer and the buffer's pointer, and deleted as a `Base` of (\d+))",
      [](const std::smatch& said) {
        const Lines& report = shown("address sanitizer");
        EXPECT_EQ(std::stoi(said[1]),
@@ -509,6 +620,7 @@ const Claim kClaims[] = {
        EXPECT_EQ(std::stoi(said[2]),
                  numberIn(report, R"(size of the deallocated type: +(\d+) bytes)"));
        EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(Derived)));
+       EXPECT_EQ(std::stoi(said[2]), static_cast<int>(sizeof(Base)));
      }},
     {"microsoft_sizes", "docs/lessons/asides/microsoft-abi.md",
      R"(a `Base` is (\d+) bytes on 32-bit Windows and (\d+) on 64-bit, and a `Derived` (\d+) and (\d+))",
