@@ -9,5 +9,5 @@ struct Counter {
 
 int main() {
   std::printf("Counter: %zu bytes, aligned to %zu; its hidden pointer %zu, its int %zu\n",
-              sizeof(Counter), alignof(Counter), sizeof(void*), sizeof(int));
+              sizeof(Counter), alignof(Counter), sizeof(void*), sizeof(Counter::counted));
 }
