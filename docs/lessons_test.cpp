@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -19,6 +20,7 @@
 #include "checked_blocks.h"
 #include "documents.h"
 #include "lessons.h"
+#include "test_tree.h"
 
 namespace {
 
@@ -255,6 +257,50 @@ int teardownsAddressPoint() { return numberIn(shown("sizes of teardown"), R"(\+ 
 // The figure of a line of the cost block.
 int costOf(const std::string& way) {
   return numberIn(shown("call cost"), "^" + way + R"(: (\d+) instructions a call$)");
+}
+
+// A family whose root's show and destructor are pure and have bodies, which its Square reaches by
+// name and by its own destructor.
+constexpr std::string_view kPureFamily = R"(#include <cstdio>
+struct Shape {
+  virtual void draw() const = 0;
+  virtual ~Shape() = 0;
+};
+void Shape::draw() const { std::puts("Shape::draw"); }
+Shape::~Shape() { std::puts("~Shape"); }
+struct Square : Shape {
+  void draw() const override { Shape::draw(); }
+};
+)";
+
+// The body of kPureFamily's pure destructor.
+constexpr std::string_view kPureDestructorsBody = "Shape::~Shape() { std::puts(\"~Shape\"); }\n";
+
+// What each of g++ and clang++ that PATH holds makes of `source`, a program: the build's output and
+// status, then, where it builds, the program's own.
+std::vector<Outcome> builtAndRun(const std::string& source) {
+  const std::string file = testsupport::scratch("fixture.cpp");
+  const std::string program = testsupport::scratch("fixture");
+  std::ofstream(file) << source;
+  std::vector<Outcome> outcomes;
+  for (const char* compiler : {"g++", "clang++"}) {
+    if (testsupport::findTool(compiler, compiler == std::string("g++") ? "g++" : "clang")
+            .path.empty()) {
+      continue;
+    }
+    outcomes.push_back(testsupport::runAsShown(std::string(compiler) + " -std=c++20 -o " + program +
+                                               " " + file + " && " + program));
+    std::filesystem::remove(program);
+  }
+  std::filesystem::remove(file);
+  if (outcomes.empty()) ADD_FAILURE() << "neither g++ nor clang++ is on PATH";
+  return outcomes;
+}
+
+// kPureFamily without its pure destructor's body.
+std::string withoutThePureDestructorsBody() {
+  std::string source(kPureFamily);
+  return source.erase(source.find(kPureDestructorsBody), kPureDestructorsBody.size());
 }
 
 const Claim kClaims[] = {
@@ -574,6 +620,39 @@ const Claim kClaims[] = {
        EXPECT_EQ(std::stoi(said[5]), x86[1]);
        EXPECT_EQ(std::stoi(said[6]), x86[0]);
        EXPECT_EQ(x86[0], x86[2] + x86[3]);
+     }},
+    {"pure_functions_body", "README.md",
+     R"(it may still have a body, which runs only when called by name, as `(\w+)::(\w+)\(\)` would call it, and a pure virtual destructor must have one, since each derived class's destructor calls it)",
+     [](const std::smatch& said) {
+       const std::string header = testsupport::contentsOf(SOURCE_DIR "/lineage/mama.h");
+       EXPECT_NE(header.find("class " + said[1].str() + " {"), std::string::npos);
+       EXPECT_NE(header.find("virtual void " + said[2].str() + "() = 0;"), std::string::npos);
+       for (const Outcome& outcome :
+            builtAndRun(std::string(kPureFamily) +
+                        "int main() { const Square square; const Shape& shape = square; "
+                        "shape.draw(); }\n")) {
+         EXPECT_EQ(outcome.status, 0) << outcome.out;
+         EXPECT_EQ(outcome.out, "Shape::draw\n~Shape\n");
+       }
+       for (const Outcome& outcome : builtAndRun(withoutThePureDestructorsBody() +
+                                                 "int main() { const Square square; }\n")) {
+         EXPECT_NE(outcome.status, 0) << outcome.out;
+         EXPECT_NE(outcome.out.find("undefined reference to `Shape::~Shape()'"), std::string::npos)
+             << outcome.out;
+       }
+     }},
+    {"abstract_base_part", "README.md",
+     R"(no object of it can be made, except as the base part of an object of a derived class)",
+     [](const std::smatch& /*said*/) {
+       for (const Outcome& outcome :
+            builtAndRun(std::string(kPureFamily) + "int main() { const Square square; }\n")) {
+         EXPECT_EQ(outcome.status, 0) << outcome.out;
+       }
+       for (const Outcome& outcome :
+            builtAndRun(std::string(kPureFamily) + "int main() { const Shape shape; }\n")) {
+         EXPECT_NE(outcome.status, 0) << outcome.out;
+         EXPECT_NE(outcome.out.find("abstract"), std::string::npos) << outcome.out;
+       }
      }},
 };
 
