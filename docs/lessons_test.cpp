@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base.h"
@@ -283,13 +284,12 @@ std::vector<Outcome> builtAndRun(const std::string& source) {
   const std::string program = testsupport::scratch("fixture");
   std::ofstream(file) << source;
   std::vector<Outcome> outcomes;
-  for (const char* compiler : {"g++", "clang++"}) {
-    if (testsupport::findTool(compiler, compiler == std::string("g++") ? "g++" : "clang")
-            .path.empty()) {
-      continue;
-    }
-    outcomes.push_back(testsupport::runAsShown(std::string(compiler) + " -std=c++20 -o " + program +
-                                               " " + file + " && " + program));
+  for (const auto& [compiler, package] : {std::pair{"g++", "g++"}, {"clang++", "clang"}}) {
+    if (testsupport::findTool(compiler, package).path.empty()) continue;
+    std::string command = compiler;
+    command.append(" -std=c++20 -o ").append(program).append(" ").append(file);
+    command.append(" && ").append(program);
+    outcomes.push_back(testsupport::runAsShown(command));
     std::filesystem::remove(program);
   }
   std::filesystem::remove(file);
