@@ -19,6 +19,7 @@ struct CheckedBlock {
 inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/1-what-virtual-changes.md", "run teardown",
      "Runs.OfTeardownIsWhatItPrints "
+     "FirstLesson.AsksBeforeEachOutputAndFoldsIt "
      "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_doSomething "
      "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_destructor"},
     {"docs/lessons/1-what-virtual-changes.md", "apply do-something-not-virtual",
@@ -37,6 +38,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/Variants.RunAsTheLessonShows/DoSomethingRunsBasesVersionOnADerived "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/do_something_not_virtual "
      "FirstLesson.ShowsItsFirstExperimentsOutputWithinItsFirst80Lines "
+     "FirstLesson.AsksBeforeEachOutputAndFoldsIt "
      "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_doSomething"},
     {"docs/lessons/1-what-virtual-changes.md", "patch do-something-not-virtual",
      "Experiments/Patches.ApplyAsTheirLessonShows/do_something_not_virtual"},
@@ -48,6 +50,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/1-what-virtual-changes.md", "default_argument",
      "Rule.TakesTheDefaultArgumentFromThePointersClassAndTheFunctionFromTheObjects "
      "Claims/Prose.StatesWhatItsBlocksShow/default_argument "
+     "FirstLesson.AsksBeforeEachOutputAndFoldsIt "
      "Claims/Prose.StatesWhatItsBlocksShow/typeid_name"},
     {"docs/lessons/1-what-virtual-changes.md", "snippet vtable_model",
      "SnippetFiles.AreWhatTheLessonsShow "

@@ -158,6 +158,28 @@ TEST_F(FirstLesson, ShowsItsFirstExperimentsOutputWithinItsFirst80Lines) {
   EXPECT_LE(output.line + static_cast<int>(output.lines.size()) + 1, 80) << output.where();
 }
 
+// Each output of the first lesson comes folded, after a paragraph that asks what it will be.
+TEST_F(FirstLesson, AsksBeforeEachOutputAndFoldsIt) {
+  for (const char* key : {"run teardown", "run do-something-not-virtual", "default_argument"}) {
+    const Block& output = lessons::shownBlock(key);
+    const Lines lines = testsupport::linesOf(testsupport::contentsOf(output.document));
+    // The block's opening fence is at its line, counted from 1, and its marker just above.
+    const int marker = output.line - 2;
+    ASSERT_GE(marker, 5) << output.where();
+    EXPECT_EQ(lines[marker - 1], "") << output.where();
+    EXPECT_TRUE(lines[marker - 2].starts_with("<summary>") &&
+                lines[marker - 2].ends_with("</summary>"))
+        << output.where() << ": no <summary> folds the output";
+    EXPECT_EQ(lines[marker - 3], "<details>") << output.where();
+    EXPECT_EQ(lines[marker - 4], "") << output.where();
+    EXPECT_TRUE(lines[marker - 5].ends_with("?"))
+        << output.where() << ": the paragraph before the fold asks nothing: " << lines[marker - 5];
+    const auto after =
+        lines.begin() + output.line + static_cast<std::ptrdiff_t>(output.lines.size());
+    EXPECT_NE(std::find(after, lines.end(), "</details>"), lines.end()) << output.where();
+  }
+}
+
 TEST(Lessons, TheIndexListsEachLessonInOrderAndEachAside) {
   const std::string index = testsupport::contentsOf(SOURCE_DIR "/docs/lessons/README.md");
   const std::vector<std::string> lessonsInOrder = numberedLessons();
