@@ -19,12 +19,13 @@ struct CheckedBlock {
 inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/1-what-virtual-changes.md", "run teardown",
      "Runs.OfTeardownIsWhatItPrints "
+     "FirstLesson.AsksBeforeEachOutputAndFoldsIt "
      "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_doSomething "
      "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_destructor"},
     {"docs/lessons/1-what-virtual-changes.md", "apply do-something-not-virtual",
      "Experiments/Patches.ApplyAsTheirLessonShows/do_something_not_virtual "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/do_something_not_virtual"},
-    {"docs/lessons/1-what-virtual-changes.md", "patch road",
+    {"docs/lessons/README.md", "patch road",
      "Experiments/Patches.ApplyAsTheirLessonShows/do_something_not_virtual "
      "Experiments/Patches.ApplyAsTheirLessonShows/base_destructor_not_virtual "
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something "
@@ -37,14 +38,23 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/Variants.RunAsTheLessonShows/DoSomethingRunsBasesVersionOnADerived "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/do_something_not_virtual "
      "FirstLesson.ShowsItsFirstExperimentsOutputWithinItsFirst80Lines "
+     "FirstLesson.AsksBeforeEachOutputAndFoldsIt "
      "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_doSomething"},
     {"docs/lessons/1-what-virtual-changes.md", "patch do-something-not-virtual",
      "Experiments/Patches.ApplyAsTheirLessonShows/do_something_not_virtual"},
     {"docs/lessons/1-what-virtual-changes.md", "revert do-something-not-virtual",
      "Experiments/Patches.ApplyAsTheirLessonShows/do_something_not_virtual "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/do_something_not_virtual"},
+    {"docs/lessons/1-what-virtual-changes.md", "command default_argument",
+     "Rule.TakesTheDefaultArgumentFromThePointersClassAndTheFunctionFromTheObjects"},
+    {"docs/lessons/1-what-virtual-changes.md", "default_argument",
+     "Rule.TakesTheDefaultArgumentFromThePointersClassAndTheFunctionFromTheObjects "
+     "Claims/Prose.StatesWhatItsBlocksShow/default_argument "
+     "FirstLesson.AsksBeforeEachOutputAndFoldsIt "
+     "Claims/Prose.StatesWhatItsBlocksShow/typeid_name"},
     {"docs/lessons/1-what-virtual-changes.md", "snippet vtable_model",
-     "SnippetFiles.AreWhatTheLessonsShow"},
+     "SnippetFiles.AreWhatTheLessonsShow "
+     "Claims/Prose.StatesWhatItsBlocksShow/exercise_table"},
     {"docs/lessons/1-what-virtual-changes.md", "command vtable_model",
      "Model.CallsEachObjectsOwnShowThroughItsTable"},
     {"docs/lessons/1-what-virtual-changes.md", "vtable_model",
@@ -66,28 +76,37 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Picture.DrawsTheTablesOfBaseAndDerivedAsTheClassDumpHasThem "
      "Claims/Prose.StatesWhatItsBlocksShow/gdb_slots "
      "Claims/Prose.StatesWhatItsBlocksShow/destructors_slots"},
-    {"docs/lessons/1-what-virtual-changes.md", "command sizes of teardown",
+    {"docs/lessons/asides/sizes-and-padding.md", "command sizes of teardown",
      "ClassDump.ShowsTheSizesAndWhereTheHiddenPointerPoints"},
-    {"docs/lessons/1-what-virtual-changes.md", "sizes of teardown",
+    {"docs/lessons/asides/sizes-and-padding.md", "sizes of teardown",
      "ClassDump.ShowsTheSizesAndWhereTheHiddenPointerPoints "
      "Claims/Prose.StatesWhatItsBlocksShow/sizes "
+     "Claims/Prose.StatesWhatItsBlocksShow/sizes_in_the_picture "
+     "Claims/Prose.StatesWhatItsBlocksShow/own_class_table_once_built "
      "Claims/Prose.StatesWhatItsBlocksShow/address_point "
      "Claims/Prose.StatesWhatItsBlocksShow/doSomethings_slot "
      "Claims/Prose.StatesWhatItsBlocksShow/destructors_slots "
      "Claims/Prose.StatesWhatItsBlocksShow/deleting_destructor_call"},
+    {"docs/lessons/asides/sizes-and-padding.md", "command padding",
+     "Sizes.OfAClassWithAVirtualFunctionAndAnIntArePaddedToItsAlignment"},
+    {"docs/lessons/asides/sizes-and-padding.md", "padding",
+     "Sizes.OfAClassWithAVirtualFunctionAndAnIntArePaddedToItsAlignment "
+     "Claims/Prose.StatesWhatItsBlocksShow/padding"},
     {"docs/lessons/1-what-virtual-changes.md", "picture Base and Derived",
      "Picture.DrawsTheTablesOfBaseAndDerivedAsTheClassDumpHasThem "
      "Picture.DrawsEachObjectPointingToItsTablesAddressPoint "
      "Picture.DrawsOnlyTheDeletingDestructorAsGivingTheStorageBack"},
-    {"docs/lessons/1-what-virtual-changes.md", "command call cost",
+    {"docs/lessons/asides/call-cost.md", "command call cost",
      "Cost.IsWhatCachegrindCountsOfACallThroughTheTableAndOfOneInlined"},
-    {"docs/lessons/1-what-virtual-changes.md", "call cost",
+    {"docs/lessons/asides/call-cost.md", "call cost",
      "Cost.IsWhatCachegrindCountsOfACallThroughTheTableAndOfOneInlined "
      "Claims/Prose.StatesWhatItsBlocksShow/cost"},
     {"docs/lessons/1-what-virtual-changes.md", "command exercise vtable_model",
-     "Model.RunsChildsShowForAnObjectThatPointsToChildsTable"},
+     "Model.RunsChildsShowForAnObjectThatPointsToChildsTable "
+     "Claims/Prose.StatesWhatItsBlocksShow/exercise_table"},
     {"docs/lessons/1-what-virtual-changes.md", "exercise vtable_model",
-     "Model.RunsChildsShowForAnObjectThatPointsToChildsTable"},
+     "Model.RunsChildsShowForAnObjectThatPointsToChildsTable "
+     "Claims/Prose.StatesWhatItsBlocksShow/exercise_table"},
     {"docs/lessons/2-deleting-through-a-base.md", "apply base-destructor-not-virtual",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_destructor_not_virtual "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_destructor_not_virtual "

@@ -64,6 +64,20 @@ const testsupport::Prerequisite kGppTool = testsupport::findTool("g++", "g++");
 const testsupport::Prerequisite kClangTool = testsupport::findTool("clang++", "clang");
 const testsupport::Prerequisite kValgrindTool = testsupport::findTool("valgrind", "valgrind");
 
+// g++ and clang++, each that PATH holds, for what the lessons say that both print alike.
+std::vector<std::string> compilersOnPath() {
+  std::vector<std::string> compilers;
+  for (const testsupport::Prerequisite* compiler : {&kGppTool, &kClangTool}) {
+    if (!compiler->path.empty()) compilers.push_back(compiler->path);
+  }
+  return compilers;
+}
+
+// Either compiler, for a test that builds with each of the two that PATH holds.
+const testsupport::Prerequisite& eitherCompiler() {
+  return kGppTool.path.empty() ? kClangTool : kGppTool;
+}
+
 // The table's address point, where an object's hidden pointer points: past the offset to top and
 // the type information.
 constexpr int kAddressPoint = 2 * sizeof(void*);
@@ -140,6 +154,49 @@ TEST_F(Model, RunsChildsShowForAnObjectThatPointsToChildsTable) {
                 {"-o /tmp/exercise /tmp/exercise.cpp", "-o " + program + " " + source},
                 {"&& /tmp/exercise", "&& " + program}}));
   std::filesystem::remove(source);
+  std::filesystem::remove(program);
+}
+
+class Rule : public LessonTest {};
+
+TEST_F(Rule, TakesTheDefaultArgumentFromThePointersClassAndTheFunctionFromTheObjects) {
+  SKIP_WITHOUT(eitherCompiler());
+  const std::string program = testsupport::scratch("default_argument");
+  for (const std::string& compiler : compilersOnPath()) {
+    SCOPED_TRACE(compiler);
+    lessons::expectShows("default_argument",
+                         outputOf(shownBlock("command default_argument"),
+                                  {{"g++ ", compiler + " "},
+                                   {"-o /tmp/default_argument", "-o " + program},
+                                   {"&& /tmp/default_argument", "&& " + program}}));
+  }
+  std::filesystem::remove(program);
+}
+
+class Sizes : public LessonTest {};
+
+// Whether `compiler` builds a program for 32-bit x86, which needs the 32-bit C library and
+// runtime.
+testsupport::Prerequisite thirtyTwoBitBuildsOf(const std::string& compiler) {
+  const std::string program = testsupport::scratch("empty32");
+  const Outcome built = testsupport::runAsShown("echo 'int main() {}' | " + compiler +
+                                                " -m32 -x c++ -o " + program + " - && " + program);
+  std::filesystem::remove(program);
+  return {built.status == 0 ? compiler : "",
+          compiler + " -m32 cannot build a program (Debian: g++-multilib):\n" + built.out};
+}
+
+TEST_F(Sizes, OfAClassWithAVirtualFunctionAndAnIntArePaddedToItsAlignment) {
+  SKIP_WITHOUT(eitherCompiler());
+  const std::string program = testsupport::scratch("padding");
+  for (const std::string& compiler : compilersOnPath()) {
+    SKIP_WITHOUT(thirtyTwoBitBuildsOf(compiler));
+    SCOPED_TRACE(compiler);
+    lessons::expectShows(
+        "padding", outputOf(shownBlock("command padding"), {{"g++ ", compiler + " "},
+                                                            {"-o /tmp/padding", "-o " + program},
+                                                            {"&& /tmp/padding", "&& " + program}}));
+  }
   std::filesystem::remove(program);
 }
 

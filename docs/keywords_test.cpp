@@ -180,8 +180,10 @@ TEST_F(SnippetFiles, AreWhatTheLessonsShow) {
     lessons += testsupport::contentsOf(page);
   }
   for (const auto& [file, times] : shownTimes) {
-    EXPECT_TRUE(times == 1 ||
-                (times == 0 && lessons.find("](snippets/" + file + ")") != std::string::npos))
+    // A lesson links a snippet as snippets/FILE, an aside as ../snippets/FILE.
+    const bool linked = lessons.find("](snippets/" + file + ")") != std::string::npos ||
+                        lessons.find("](../snippets/" + file + ")") != std::string::npos;
+    EXPECT_TRUE(times == 1 || (times == 0 && linked))
         << "docs/lessons/snippets/" << file << " is shown " << times
         << " times, and a file that no lesson shows must be linked";
   }

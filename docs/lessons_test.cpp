@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <map>
 #include <regex>
@@ -161,6 +162,28 @@ TEST_F(FirstLesson, ShowsItsFirstExperimentsOutputWithinItsFirst80Lines) {
   const Block& output = lessons::shownBlock("run do-something-not-virtual");
   EXPECT_EQ(inTree(output.document), numberedLessons().front());
   EXPECT_LE(output.line + static_cast<int>(output.lines.size()) + 1, 80) << output.where();
+}
+
+// Each output of the first lesson comes folded, after a paragraph that asks what it will be.
+TEST_F(FirstLesson, AsksBeforeEachOutputAndFoldsIt) {
+  for (const char* key : {"run teardown", "run do-something-not-virtual", "default_argument"}) {
+    const Block& output = lessons::shownBlock(key);
+    const Lines lines = testsupport::linesOf(testsupport::contentsOf(output.document));
+    // The block's opening fence is at its line, counted from 1, and its marker just above.
+    const int marker = output.line - 2;
+    ASSERT_GE(marker, 5) << output.where();
+    EXPECT_EQ(lines[marker - 1], "") << output.where();
+    EXPECT_TRUE(lines[marker - 2].starts_with("<summary>") &&
+                lines[marker - 2].ends_with("</summary>"))
+        << output.where() << ": no <summary> folds the output";
+    EXPECT_EQ(lines[marker - 3], "<details>") << output.where();
+    EXPECT_EQ(lines[marker - 4], "") << output.where();
+    EXPECT_TRUE(lines[marker - 5].ends_with("?"))
+        << output.where() << ": the paragraph before the fold asks nothing: " << lines[marker - 5];
+    const auto after =
+        lines.begin() + output.line + static_cast<std::ptrdiff_t>(output.lines.size());
+    EXPECT_NE(std::find(after, lines.end(), "</details>"), lines.end()) << output.where();
+  }
 }
 
 TEST(Lessons, TheIndexListsEachLessonInOrderAndEachAside) {
@@ -374,8 +397,51 @@ Outcome exerciseOverrideWith(const std::string& compiler, const std::string& opt
                                                    {{"clang++ ", compiler + " " + options}}));
 }
 
+// A family whose root's show and destructor are pure and have bodies, which its Square reaches by
+// name and by its own destructor.
+constexpr std::string_view kPureFamily = R"(#include <cstdio>
+struct Shape {
+  virtual void draw() const = 0;
+  virtual ~Shape() = 0;
+};
+void Shape::draw() const { std::puts("Shape::draw"); }
+Shape::~Shape() { std::puts("~Shape"); }
+struct Square : Shape {
+  void draw() const override { Shape::draw(); }
+};
+)";
+
+// The body of kPureFamily's pure destructor.
+constexpr std::string_view kPureDestructorsBody = "Shape::~Shape() { std::puts(\"~Shape\"); }\n";
+
+// What each of g++ and clang++ that PATH holds makes of `source`, a program: the build's output and
+// status, then, where it builds, the program's own.
+std::vector<Outcome> builtAndRun(const std::string& source) {
+  const std::string file = testsupport::scratch("fixture.cpp");
+  const std::string program = testsupport::scratch("fixture");
+  std::ofstream(file) << source;
+  std::vector<Outcome> outcomes;
+  for (const auto& [compiler, package] : {std::pair{"g++", "g++"}, {"clang++", "clang"}}) {
+    if (testsupport::findTool(compiler, package).path.empty()) continue;
+    std::string command = compiler;
+    command.append(" -std=c++20 -o ").append(program).append(" ").append(file);
+    command.append(" && ").append(program);
+    outcomes.push_back(testsupport::runAsShown(command));
+    std::filesystem::remove(program);
+  }
+  std::filesystem::remove(file);
+  if (outcomes.empty()) ADD_FAILURE() << "neither g++ nor clang++ is on PATH";
+  return outcomes;
+}
+
+// kPureFamily without its pure destructor's body.
+std::string withoutThePureDestructorsBody() {
+  std::string source(kPureFamily);
+  return source.erase(source.find(kPureDestructorsBody), kPureDestructorsBody.size());
+}
+
 const Claim kClaims[] = {
-    {"sizes", "docs/lessons/1-what-virtual-changes.md",
+    {"sizes", "docs/lessons/asides/sizes-and-padding.md",
      R"(A `Base` is (\d+) bytes, its hidden pointer alone; a `Derived` is (\d+),)",
      [](const std::smatch& said) {
        const Lines& sizes = shown("sizes of teardown");
@@ -395,7 +461,7 @@ const Claim kClaims[] = {
        EXPECT_TRUE(holdsLine(shown("run teardown"), said[1]));
        EXPECT_FALSE(holdsLine(shown("run do-something-not-virtual"), said[1]));
      }},
-    {"cost", "docs/lessons/1-what-virtual-changes.md",
+    {"cost", "docs/lessons/asides/call-cost.md",
      R"(a call of either class takes (\d+) instructions.*On a `Child` whose class the compiler sees, a call takes (\d+):)",
      [](const std::smatch& said) {
        EXPECT_EQ(std::stoi(said[1]), costOf("child"));
@@ -953,6 +1019,136 @@ const Claim kClaims[] = {
        EXPECT_EQ(after(said[3].str() + "() called "), work.at(said[4]));
        EXPECT_EQ(said[3].str(), "Derived");
        EXPECT_NE(said[1].str(), said[3].str());
+     }},
+    {"sizes_in_the_picture", "docs/lessons/1-what-virtual-changes.md",
+     R"(a `Base` is (\d+) bytes, its hidden pointer alone, and a `Derived` is (\d+), the hidden pointer and its buffer's pointer)",
+     [](const std::smatch& said) {
+       const Lines& sizes = shown("sizes of teardown");
+       EXPECT_TRUE(holdsLine(sizes, "   size=" + said[1].str() + " align=8"));
+       EXPECT_TRUE(holdsLine(sizes, "   size=" + said[2].str() + " align=8"));
+       EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(Base)));
+       EXPECT_EQ(std::stoi(said[2]), static_cast<int>(sizeof(Derived)));
+     }},
+    {"default_argument", "docs/lessons/1-what-virtual-changes.md",
+     R"(Through the `Shape\*`, `(\w+)::draw` runs with `Shape`'s default, (\d+); on the `Square` itself, with its own, (\d+)\.)",
+     [](const std::smatch& said) {
+       const Lines& printed = shown("default_argument");
+       ASSERT_GE(printed.size(), 2U);
+       EXPECT_EQ(printed[0], said[1].str() + "::draw(" + said[2].str() + ")");
+       EXPECT_EQ(printed[1], said[1].str() + "::draw(" + said[3].str() + ")");
+       // The defaults are those that the snippet gives Shape's draw and Square's.
+       const std::string source =
+           testsupport::contentsOf(SOURCE_DIR "/docs/lessons/snippets/default_argument.cpp");
+       EXPECT_NE(source.find("virtual void draw(int size = " + said[2].str() + ") const"),
+                 std::string::npos);
+       EXPECT_NE(source.find("void draw(int size = " + said[3].str() + ") const override"),
+                 std::string::npos);
+     }},
+    {"typeid_name", "docs/lessons/1-what-virtual-changes.md",
+     R"(`typeid` names the object's class, `(\w+)`;.*? g\+\+ 12 and clang\+\+ 14 both write `(\d+)(\w+)`,)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(said[3], said[1]);
+       EXPECT_EQ(std::stoul(said[2]), said[1].length());
+       EXPECT_EQ(shown("default_argument").back(), said[2].str() + said[3].str());
+     }},
+    {"offset_to_top", "docs/lessons/1-what-virtual-changes.md",
+     R"(in the table of the second the offset to top is negative, as (-\d+) where it sits (\d+) bytes in)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(std::stoi(said[1]), -std::stoi(said[2]));
+       EXPECT_EQ(std::stoul(said[2]), sizeof(void*));
+       // g++'s class dump of a class with two bases that each have a virtual function.
+       SKIP_WITHOUT(testsupport::findTool("g++", "g++"));
+       const Outcome dumped = testsupport::runAsShown(
+           "printf 'struct A { virtual void a(); };\\nstruct B { virtual void b(); };\\n"
+           "struct C : A, B { void a() override; void b() override; };\\n' | "
+           "g++ -std=c++20 -fsyntax-only -fdump-lang-class=/dev/stdout -x c++ - | "
+           "grep -A 8 -x 'Vtable for C'");
+       EXPECT_EQ(dumped.status, 0) << dumped.out;
+       const Lines table = testsupport::linesOf(dumped.out);
+       EXPECT_TRUE(holdsLine(table, slotLine("0", "0"))) << dumped.out;
+       EXPECT_TRUE(holdsLine(table, slotLine(std::to_string(4 * sizeof(void*)), said[1])))
+           << dumped.out;
+     }},
+    {"own_class_table_once_built", "docs/lessons/1-what-virtual-changes.md",
+     R"(once an object is built it points to its own class's table, as g\+\+'s class dump says of a `(\w+)`'s hidden pointer: `(vptr=\(\(& (\w+)::_ZTV(\d+)(\w+)\) \+ (\d+)\))`)",
+     [](const std::smatch& said) {
+       EXPECT_TRUE(holdsLine(shown("sizes of teardown"), "    " + said[2].str()));
+       EXPECT_EQ(said[3], said[1]);
+       EXPECT_EQ(said[5], said[1]);
+       EXPECT_EQ(std::stoul(said[4]), said[1].length());
+       EXPECT_EQ(std::stoi(said[6]), teardownsAddressPoint());
+     }},
+    {"exercise_table", "docs/lessons/1-what-virtual-changes.md",
+     R"(`grandChild` now points to `(\w+)`, so both calls run `(\w+)`)",
+     [](const std::smatch& said) {
+       const std::string edited = "grandChild{\\&" + said[1].str() + "}";
+       EXPECT_NE(joined(shown("command exercise vtable_model")).find(edited), std::string::npos);
+       // The line that the function in that table writes, as the model defines both.
+       const std::string model = joined(shown("snippet vtable_model"));
+       EXPECT_NE(model.find("const Table " + said[1].str() + "{" + said[2].str() + "};"),
+                 std::string::npos);
+       const std::regex definition("void " + said[2].str() +
+                                   R"re(\(Object\* /\*self\*/\) \{ std::puts\("(\w+)"\); \})re");
+       std::smatch written;
+       ASSERT_TRUE(std::regex_search(model, written, definition)) << said[2];
+       EXPECT_EQ(shown("exercise vtable_model"), Lines(2, written[1].str()));
+     }},
+    {"padding", "docs/lessons/asides/sizes-and-padding.md",
+     R"(On x86-64 a `Counter` is (\d+) bytes, not (\d+): (\d+) bytes of padding follow its `int`\. On 32-bit x86, where a pointer is (\d+) bytes and aligned to (\d+), it is (\d+), with none\.)",
+     [](const std::smatch& said) {
+       // Each line: the size, the alignment, the hidden pointer's size and the int's.
+       static const std::regex kBuild(
+           R"(Counter: (\d+) bytes, aligned to (\d+); its hidden pointer (\d+), its int (\d+))");
+       std::vector<std::vector<int>> builds;
+       for (const std::string& line : shown("padding")) {
+         std::smatch match;
+         ASSERT_TRUE(std::regex_match(line, match, kBuild)) << line;
+         builds.push_back(
+             {std::stoi(match[1]), std::stoi(match[2]), std::stoi(match[3]), std::stoi(match[4])});
+       }
+       ASSERT_EQ(builds.size(), 2U);
+       const std::vector<int>& x86_64 = builds[0];
+       const std::vector<int>& x86 = builds[1];
+       EXPECT_EQ(std::stoi(said[1]), x86_64[0]);
+       EXPECT_EQ(std::stoi(said[2]), x86_64[2] + x86_64[3]);
+       EXPECT_EQ(std::stoi(said[3]), x86_64[0] - x86_64[2] - x86_64[3]);
+       EXPECT_EQ(std::stoi(said[4]), x86[2]);
+       EXPECT_EQ(std::stoi(said[5]), x86[1]);
+       EXPECT_EQ(std::stoi(said[6]), x86[0]);
+       EXPECT_EQ(x86[0], x86[2] + x86[3]);
+     }},
+    {"pure_functions_body", "README.md",
+     R"(it may still have a body, which runs only when called by name, as `(\w+)::(\w+)\(\)` would call it, and a pure virtual destructor must have one, since each derived class's destructor calls it)",
+     [](const std::smatch& said) {
+       const std::string header = testsupport::contentsOf(SOURCE_DIR "/lineage/mama.h");
+       EXPECT_NE(header.find("class " + said[1].str() + " {"), std::string::npos);
+       EXPECT_NE(header.find("virtual void " + said[2].str() + "() = 0;"), std::string::npos);
+       for (const Outcome& outcome :
+            builtAndRun(std::string(kPureFamily) +
+                        "int main() { const Square square; const Shape& shape = square; "
+                        "shape.draw(); }\n")) {
+         EXPECT_EQ(outcome.status, 0) << outcome.out;
+         EXPECT_EQ(outcome.out, "Shape::draw\n~Shape\n");
+       }
+       for (const Outcome& outcome : builtAndRun(withoutThePureDestructorsBody() +
+                                                 "int main() { const Square square; }\n")) {
+         EXPECT_NE(outcome.status, 0) << outcome.out;
+         EXPECT_NE(outcome.out.find("undefined reference to `Shape::~Shape()'"), std::string::npos)
+             << outcome.out;
+       }
+     }},
+    {"abstract_base_part", "README.md",
+     R"(no object of it can be made, except as the base part of an object of a derived class)",
+     [](const std::smatch& /*said*/) {
+       for (const Outcome& outcome :
+            builtAndRun(std::string(kPureFamily) + "int main() { const Square square; }\n")) {
+         EXPECT_EQ(outcome.status, 0) << outcome.out;
+       }
+       for (const Outcome& outcome :
+            builtAndRun(std::string(kPureFamily) + "int main() { const Shape shape; }\n")) {
+         EXPECT_NE(outcome.status, 0) << outcome.out;
+         EXPECT_NE(outcome.out.find("abstract"), std::string::npos) << outcome.out;
+       }
      }},
 };
 
