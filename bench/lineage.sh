@@ -89,14 +89,12 @@ done
 # The floors are worth measuring against only while they answer as lineage does, byte for byte.
 progress "checking that the floors print what lineage prints, on each input"
 for passes in $sizes; do
-  lineageOutput=$work/output-$passes
-  "$program" <"$work/input-$passes" >"$lineageOutput"
-  cmp -s "$lineageOutput" <("$floor" <"$work/input-$passes") || {
+  cmp -s <("$program" <"$work/input-$passes") <("$floor" <"$work/input-$passes") || {
     echo "the C floor does not print what lineage prints for the input of $passes passes;" \
       "mend bench/floor.c" >&2
     exit 1
   }
-  cmp -s "$lineageOutput" <("$leastFloor" <"$work/input-$passes") || {
+  cmp -s <("$program" <"$work/input-$passes") <("$leastFloor" <"$work/input-$passes") || {
     echo "the C++ floor does not print what lineage prints for the input of $passes passes;" \
       "mend bench/least_streams.h" >&2
     exit 1

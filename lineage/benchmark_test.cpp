@@ -1,0 +1,227 @@
+// Runs bench/lineage.sh and checks its verdict: it measures only against floors that print what
+// lineage prints, and each regression planted in a copy of lineage misses its own target.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "documents.h"
+#include "run.h"
+#include "tools.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Outcome;
+
+// The script takes its time: it builds a floor, and runs cachegrind and strace.
+constexpr std::chrono::minutes kLongestBenchmark{5};
+
+// What the script needs, in the order that it looks for them.
+const std::vector<testsupport::Prerequisite>& benchmarkTools() {
+  static const std::vector<testsupport::Prerequisite> kTools = {
+      testsupport::findTool("bash", "bash"),
+      testsupport::findTool("cc", "gcc"),
+      testsupport::findTool("g++", "g++"),
+      testsupport::kValgrind,
+      testsupport::kStrace,
+      testsupport::findTool("/usr/bin/time", "time")};
+  return kTools;
+}
+
+const std::string& bash() { return benchmarkTools()[0].path; }
+const std::string& gxx() { return benchmarkTools()[2].path; }
+
+// A folder of the test's own, emptied, for a copy of some sources.
+std::string emptyFolder(const std::string& name) {
+  const std::string folder = testing::TempDir() + "bench_" + std::to_string(getpid()) + "_" + name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// Replaces the one `from` of the file at `path` with `to`, and fails if it holds no `from`.
+void replaceIn(const std::string& path, std::string_view from, std::string_view to) {
+  std::string text = testsupport::contentsOf(path);
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << path << " holds no " << from;
+  text.replace(at, from.size(), to);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The lines of standard error without the times that the progress lines give.
+testsupport::Lines progressOf(const Outcome& outcome) {
+  return testsupport::masked(testsupport::linesOf(outcome.err), std::regex(R"(\(at \d+ s\))"),
+                             "(at N s)");
+}
+
+// A line of one floor's source, and the line that puts that floor off by one byte from lineage,
+// on the inputs from a size on.
+struct OffFloor {
+  const char* name;
+  const char* file;  // in bench/
+  const char* line;
+  const char* offLine;
+  const char* passes;  // the input of the fewest passes on which the floor is off
+
+  friend void PrintTo(const OffFloor& floor, std::ostream* os) { *os << floor.name; }
+};
+
+class Benchmark : public testing::TestWithParam<OffFloor> {};
+
+// bench/lineage.sh measures lineage against its floors only while each prints what lineage
+// prints, byte for byte: run from a copy of bench/ whose floor is off by one byte, it stops before
+// it measures, with status 1.
+TEST_P(Benchmark, StopsAtAFloorThatDoesNotPrintWhatLineagePrints) {
+  for (const testsupport::Prerequisite& tool : benchmarkTools()) SKIP_WITHOUT(tool);
+  const std::string folder = emptyFolder(GetParam().name);
+  fs::copy(BENCH_DIR, folder, fs::copy_options::recursive);
+  replaceIn(folder + "/" + GetParam().file, GetParam().line, GetParam().offLine);
+  const Outcome outcome =
+      testsupport::run({"/usr/bin/env", "CXX=" + gxx(), bash(), folder + "/lineage.sh", "--menu",
+                        LINEAGE_SOURCE_DIR, LINEAGE_PROGRAM},
+                       {.name = GetParam().name, .longest = kLongestBenchmark});
+  fs::remove_all(folder);
+  EXPECT_EQ(outcome.out, "");
+  const std::string floor = std::string(GetParam().file) == "floor.c" ? "C" : "C++";
+  EXPECT_EQ(progressOf(outcome),
+            (testsupport::Lines{
+                "... building the C floor from bench/floor.c (at N s)",
+                "... building the C++ floor from bench/least_streams.h and lineage's menu (at N s)",
+                "... checking that the floors print what lineage prints, on each input (at N s)",
+                "the " + floor + " floor does not print what lineage prints for the input of " +
+                    GetParam().passes + " passes; mend bench/" + GetParam().file}));
+  EXPECT_EQ(outcome.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Floors, Benchmark,
+    testing::Values(OffFloor{"OneByteMoreAtTheEnd", "floor.c",
+                             "    if (digits > 0 && choice == -1) return 0;",
+                             "    if (digits > 0 && choice == -1) {\n"
+                             "      say(\" \");\n"
+                             "      return 0;\n"
+                             "    }",
+                             "0"},
+                    OffFloor{"OneByteMoreInAWrongChoice", "floor.c", "say(\"Wrong choice!\\n\");",
+                             "say(\"Wrong choice!!\\n\");", "10000"},
+                    OffFloor{"OneByteLessInAGrandChild", "floor.c", "say(\"Child2\\n\");",
+                             "say(\"Child\\n\");", "10000"},
+                    OffFloor{"CppOneByteLessInAWrongChoice", "least_streams.h",
+                             "    pbump(static_cast<int>(count));",
+                             "    pbump(static_cast<int>(count) - static_cast<int>(count == 13));",
+                             "10000"}),
+    testing::PrintToStringParamName());
+
+// One edit of lineage's sources: the text of a file of lineage/ and what replaces it.
+struct Edit {
+  const char* file;
+  const char* from;
+  const char* to;
+};
+
+// A regression planted in a copy of lineage, and the start of the one target that it must miss,
+// or none for the copy as it is, which must meet them all.
+struct Regression {
+  const char* name;
+  std::vector<Edit> edits;
+  const char* missed;
+
+  friend void PrintTo(const Regression& regression, std::ostream* os) { *os << regression.name; }
+};
+
+class Verdict : public testing::TestWithParam<Regression> {};
+
+// The script's own lines of the targets, met or missed.
+std::vector<std::string> targetLines(const std::string& out) {
+  std::vector<std::string> targets;
+  for (const std::string& line : testsupport::linesOf(out)) {
+    if (line.starts_with("  met:    ") || line.starts_with("  MISSED: ")) targets.push_back(line);
+  }
+  return targets;
+}
+
+// The benchmark, run on a copy of lineage built from its sources with one regression planted,
+// misses the target that the regression costs, says so, and exits 1; on the copy as it is, it
+// meets each of its six targets and exits 0. The script runs its cachegrind on 10^4 passes to
+// keep the test short; its targets are the same per pass.
+TEST_P(Verdict, MissesTheTargetThatARegressionCosts) {
+  for (const testsupport::Prerequisite& tool : benchmarkTools()) SKIP_WITHOUT(tool);
+  const std::string folder = emptyFolder(GetParam().name);
+  for (const char* file : {"main.cpp", "choice.cpp", "choice.h", "mama.cpp", "mama.h",
+                           "standard_streams.cpp", "standard_streams.h"}) {
+    fs::copy_file(std::string(LINEAGE_SOURCE_DIR) + "/" + file, folder + "/" + file);
+  }
+  for (const Edit& edit : GetParam().edits) {
+    replaceIn(folder + "/" + edit.file, edit.from, edit.to);
+    if (HasFatalFailure()) return;
+  }
+  // The flags of the default build, which the benchmark's targets are for.
+  const std::string program = folder + "/lineage";
+  const Outcome built = testsupport::run(
+      {gxx(), "-std=c++20", "-O2", "-g", "-DNDEBUG", "-w", "-o", program, folder + "/main.cpp",
+       folder + "/choice.cpp", folder + "/mama.cpp", folder + "/standard_streams.cpp"},
+      {.name = "Build", .longest = kLongestBenchmark});
+  ASSERT_EQ(built.status, 0) << built.err;
+  const Outcome outcome = testsupport::run(
+      {"/usr/bin/env", "CXX=" + gxx(), bash(), std::string(BENCH_DIR) + "/lineage.sh", "--passes",
+       "10000", "--no-wall-time", "--menu", LINEAGE_SOURCE_DIR, program},
+      {.name = GetParam().name, .longest = kLongestBenchmark});
+  fs::remove_all(folder);
+  const std::vector<std::string> targets = targetLines(outcome.out);
+  ASSERT_EQ(targets.size(), 6U) << outcome.out << outcome.err;
+  if (GetParam().missed == nullptr) {
+    for (const std::string& target : targets) EXPECT_TRUE(target.starts_with("  met: ")) << target;
+    EXPECT_EQ(outcome.status, 0) << outcome.out;
+    return;
+  }
+  const std::string missed = std::string("  MISSED: ") + GetParam().missed;
+  EXPECT_TRUE(std::any_of(targets.begin(), targets.end(),
+                          [&](const std::string& target) { return target.starts_with(missed); }))
+      << "no line starts with \"" << missed << "\" in\n"
+      << outcome.out;
+  EXPECT_EQ(outcome.status, 1) << outcome.out;
+}
+
+const char* const kTheFloorsInstructions = "at most 1.02 times the C++ floor's instructions";
+
+INSTANTIATE_TEST_SUITE_P(
+    Regressions, Verdict,
+    testing::Values(
+        Regression{"AsItIs", {}, nullptr},
+        Regression{"ExtraFlush",
+                   {{"main.cpp", "std::cout << \"Give 1 (child1), 2(child2), -1(to exit): \";",
+                     "std::cout << \"Give 1 (child1), 2(child2), -1(to exit): \" << std::flush;"}},
+                   kTheFloorsInstructions},
+        Regression{"ExtraWrite",
+                   {{"standard_streams.cpp", "  if (pptr() == pbase()) return 0;\n",
+                     "  if (pptr() == pbase()) return 0;\n"
+                     "  (void)!write(descriptor_, pbase(), 0);\n"}},
+                   "exactly 2 writes per answered pass"},
+        Regression{"SlowXsputn",
+                   {{"standard_streams.cpp", "if (!byLine_ && count <= epptr() - pptr()) {",
+                     "if (!byLine_ && count <= epptr() - pptr() && count < 0) {"}},
+                   kTheFloorsInstructions},
+        Regression{"KiBBlocks",
+                   {{"standard_streams.h", "inline constexpr int kBlockBytes = 4096;",
+                     "inline constexpr int kBlockBytes = 1024;"}},
+                   "at most one read per 4 KiB of input"},
+        Regression{"Leak", {{"main.cpp", "      delete child;\n", ""}}, "flat peak memory"},
+        Regression{"LseekAPass",
+                   {{"choice.cpp", "#include <cctype>", "#include <unistd.h>\n\n#include <cctype>"},
+                    {"choice.cpp", "  int read = kNothingStored;",
+                     "  lseek(0, 0, SEEK_CUR);\n  int read = kNothingStored;"}},
+                   "at most 2.0004 system calls of any kind per answered pass"}),
+    testing::PrintToStringParamName());
+
+}  // namespace
