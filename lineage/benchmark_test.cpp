@@ -1,5 +1,6 @@
 // Runs bench/lineage.sh and checks its verdict: it measures only against floors that print what
-// lineage prints, and each regression planted in a copy of lineage misses its own target.
+// lineage prints, and each regression planted in a copy of lineage misses its own target. Then
+// holds docs/performance.md's figures to each other and to the targets that the script holds.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -223,5 +226,157 @@ INSTANTIATE_TEST_SUITE_P(
                      "  lseek(0, 0, SEEK_CUR);\n  int read = kNothingStored;"}},
                    "at most 2.0004 system calls of any kind per answered pass"}),
     testing::PrintToStringParamName());
+
+// A figure as the page writes it, where 1,034.3 is 1034.3.
+double figure(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+  return std::stod(text);
+}
+
+// The page's text, each line ended by a blank rather than a line feed, so that a sentence reads
+// whole across the lines it is wrapped over.
+std::string proseOf(const std::string& path) {
+  std::string prose = testsupport::contentsOf(path);
+  std::replace(prose.begin(), prose.end(), '\n', ' ');
+  return prose;
+}
+
+// The cells after the first of the page's table row whose first cell is `label`.
+std::vector<double> rowOf(const std::string& path, const std::string& label) {
+  for (const std::string& line : testsupport::linesOf(testsupport::contentsOf(path))) {
+    if (!line.starts_with("| " + label + " |")) continue;
+    std::vector<double> cells;
+    std::size_t at = line.find('|', 2);
+    for (std::size_t next = line.find('|', at + 1); next != std::string::npos;
+         at = next, next = line.find('|', at + 1)) {
+      cells.push_back(figure(line.substr(at + 1, next - at - 1)));
+    }
+    return cells;
+  }
+  ADD_FAILURE() << path << " has no table row \"" << label << "\"";
+  return {};
+}
+
+// What bench/lineage.sh sets its variable `name` to.
+std::string settingOf(const std::string& name) {
+  std::smatch match;
+  const std::string script = testsupport::contentsOf(BENCH_DIR "/lineage.sh");
+  if (!std::regex_search(script, match, std::regex("\n" + name + "=([0-9.]+)\n"))) {
+    ADD_FAILURE() << "bench/lineage.sh sets no " << name;
+    return "0";
+  }
+  return match[1];
+}
+
+// The matches of `pattern` in the page's prose, each with its groups read as figures.
+std::vector<std::vector<double>> statedIn(const std::string& prose, const std::string& pattern) {
+  std::vector<std::vector<double>> found;
+  const std::regex expression(pattern);
+  for (auto match = std::sregex_iterator(prose.begin(), prose.end(), expression);
+       match != std::sregex_iterator(); ++match) {
+    std::vector<double> figures;
+    for (std::size_t group = 1; group < match->size(); ++group) {
+      figures.push_back(figure((*match)[group]));
+    }
+    found.push_back(figures);
+  }
+  if (found.empty()) ADD_FAILURE() << "the page states nothing that matches " << pattern;
+  return found;
+}
+
+// A figure of the page printed as the page prints its ratios.
+std::string ratio(double value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
+
+// The page's table of figures per pass, column by column: lineage, the C++ floor, the C floor.
+struct PageFigures {
+  std::vector<double> instructions = rowOf(PERFORMANCE_PAGE, "instructions");
+  std::vector<double> writes = rowOf(PERFORMANCE_PAGE, "`write` calls");
+  std::vector<double> reads = rowOf(PERFORMANCE_PAGE, "reads of standard input");
+  std::vector<double> calls = rowOf(PERFORMANCE_PAGE, "system calls of any kind");
+};
+
+// The figures that the page gives for lineage meet the targets that the script holds it to, and
+// the page states those targets as the script sets them. A figure of lineage's own cannot be held
+// to a run here, as it depends on the build and on the CPU's instruction set.
+TEST(PerformancePage, GivesFiguresThatMeetTheTargetsThatTheScriptHolds) {
+  const PageFigures page;
+  ASSERT_EQ(page.instructions.size(), 3U);
+  ASSERT_EQ(page.writes.size(), 3U);
+  ASSERT_EQ(page.reads.size(), 3U);
+  ASSERT_EQ(page.calls.size(), 3U);
+  const std::string maxInstructions = settingOf("maxInstructions");
+  const std::string maxOverFloor = settingOf("maxOverFloor");
+  const std::string writesPerPass = settingOf("writesPerPass");
+  const std::string maxCallsPerPass = settingOf("maxCallsPerPass");
+  const std::string flatKiB = settingOf("flatKiB");
+  EXPECT_LE(page.instructions[0], std::stod(maxInstructions));
+  EXPECT_LE(page.instructions[0], std::stod(maxOverFloor) * page.instructions[1]);
+  EXPECT_EQ(page.writes[0], std::stod(writesPerPass));
+  EXPECT_LE(page.calls[0], std::stod(maxCallsPerPass));
+  // No program makes a call a pass but its writes and its reads.
+  for (std::size_t column = 0; column < 3; ++column) {
+    EXPECT_NEAR(page.calls[column], page.writes[column] + page.reads[column], 1e-9) << column;
+  }
+  const std::string prose = proseOf(PERFORMANCE_PAGE);
+  for (const std::string& target :
+       {"at most " + maxInstructions + " instructions per answered pass, and at most " +
+            maxOverFloor + " times the C++ floor's",
+        "exactly " + writesPerPass + " writes and at most " + maxCallsPerPass +
+            " system calls of any kind per answered pass",
+        "at most " + flatKiB + " KiB above"}) {
+    EXPECT_NE(prose.find(target), std::string::npos) << "the page does not say: " << target;
+  }
+}
+
+// Each figure that the prose works out from the table is the table's: the ratio to the C++
+// floor and the buffers' cost above it, the parts of a pass, which add up to the whole, the
+// figures of a run without AVX2, and the earlier figures, which differ from today's in the
+// buffers alone.
+TEST(PerformancePage, StatesWhatItsTableGives) {
+  const PageFigures page;
+  ASSERT_EQ(page.instructions.size(), 3U);
+  const double lineage = page.instructions[0];
+  const double floor = page.instructions[1];
+  const std::string prose = proseOf(PERFORMANCE_PAGE);
+  for (const std::vector<double>& stated :
+       statedIn(prose, R"((\d\.\d{3}) times the C\+\+ floor's instructions: its buffers cost )"
+                       R"((\d+\.\d) instructions)")) {
+    EXPECT_EQ(ratio(stated[0]), ratio(lineage / floor));
+    EXPECT_NEAR(stated[1], lineage - floor, 0.05);
+  }
+  std::vector<double> parts;
+  bool inParts = false;
+  for (const std::string& line : testsupport::linesOf(testsupport::contentsOf(PERFORMANCE_PAGE))) {
+    if (line == "| part of an answered pass | instructions |") inParts = true;
+    if (!inParts || line.starts_with("| part ") || line.starts_with("|---")) continue;
+    if (!line.starts_with("|")) break;
+    const std::size_t last = line.rfind('|', line.size() - 2);
+    parts.push_back(figure(line.substr(last + 1, line.size() - last - 2)));
+  }
+  ASSERT_FALSE(parts.empty()) << "the page has no table of the parts of a pass";
+  double whole = 0;
+  for (const double part : parts) whole += part;
+  // Each part is rounded to a tenth, so their sum may stray by half a tenth for each.
+  EXPECT_NEAR(whole, lineage, 0.05 * static_cast<double>(parts.size()));
+  for (const std::vector<double>& stated :
+       statedIn(prose, R"(a pass took (\d+\.\d) instructions for `lineage` and (\d+\.\d) for )"
+                       R"(the C\+\+ floor, (\d+\.\d) more each, while the ratio stayed )"
+                       R"((\d\.\d{3}) and the C floor's (\d+\.\d))")) {
+    EXPECT_NEAR(stated[0] - lineage, stated[2], 0.05);
+    EXPECT_NEAR(stated[1] - floor, stated[2], 0.05);
+    EXPECT_EQ(ratio(stated[3]), ratio(stated[0] / stated[1]));
+    EXPECT_EQ(stated[4], page.instructions[2]);
+  }
+  const double buffers = parts[2];
+  for (const std::vector<double>& stated :
+       statedIn(prose, R"((\d+\.\d)(?: instructions of a pass)?, and a pass (\d[\d,]*\.\d))")) {
+    EXPECT_NEAR(stated[1] - stated[0], lineage - buffers, 0.5)
+        << "a pass of " << stated[1] << " with buffers of " << stated[0];
+  }
+}
 
 }  // namespace
