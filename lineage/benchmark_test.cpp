@@ -47,7 +47,7 @@ const std::string& gxx() { return benchmarkTools()[2].path; }
 
 // A folder of the test's own, emptied, for a copy of some sources.
 std::string emptyFolder(const std::string& name) {
-  const std::string folder = testing::TempDir() + "bench_" + std::to_string(getpid()) + "_" + name;
+  std::string folder = testing::TempDir() + "bench_" + std::to_string(getpid()) + "_" + name;
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
@@ -322,12 +322,13 @@ TEST(PerformancePage, GivesFiguresThatMeetTheTargetsThatTheScriptHolds) {
     EXPECT_NEAR(page.calls[column], page.writes[column] + page.reads[column], 1e-9) << column;
   }
   const std::string prose = proseOf(PERFORMANCE_PAGE);
-  for (const std::string& target :
-       {"at most " + maxInstructions + " instructions per answered pass, and at most " +
-            maxOverFloor + " times the C++ floor's",
-        "exactly " + writesPerPass + " writes and at most " + maxCallsPerPass +
-            " system calls of any kind per answered pass",
-        "at most " + flatKiB + " KiB above"}) {
+  const std::vector<std::string> targets = {
+      "at most " + maxInstructions + " instructions per answered pass, and at most " +
+          maxOverFloor + " times the C++ floor's",
+      "exactly " + writesPerPass + " writes and at most " + maxCallsPerPass +
+          " system calls of any kind per answered pass",
+      "at most " + flatKiB + " KiB above"};
+  for (const std::string& target : targets) {
     EXPECT_NE(prose.find(target), std::string::npos) << "the page does not say: " << target;
   }
 }
