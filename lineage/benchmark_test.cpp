@@ -30,15 +30,14 @@ using testsupport::Outcome;
 // The script takes its time: it builds a floor, and runs cachegrind and strace.
 constexpr std::chrono::minutes kLongestBenchmark{5};
 
-// What the script needs, in the order that it looks for them.
+// What the script needs, in the order that it looks for them. It runs under the tracers only
+// programs that it builds or that the test builds without sanitizers, so a sanitized build of the
+// tests runs it too.
 const std::vector<testsupport::Prerequisite>& benchmarkTools() {
   static const std::vector<testsupport::Prerequisite> kTools = {
-      testsupport::findTool("bash", "bash"),
-      testsupport::findTool("cc", "gcc"),
-      testsupport::findTool("g++", "g++"),
-      testsupport::kValgrind,
-      testsupport::kStrace,
-      testsupport::findTool("/usr/bin/time", "time")};
+      testsupport::findTool("bash", "bash"),     testsupport::findTool("cc", "gcc"),
+      testsupport::findTool("g++", "g++"),       testsupport::findTool("valgrind", "valgrind"),
+      testsupport::findTool("strace", "strace"), testsupport::findTool("/usr/bin/time", "time")};
   return kTools;
 }
 
