@@ -155,8 +155,10 @@ std::vector<std::string> targetLines(const std::string& out) {
 
 // The benchmark, run on a copy of lineage built from its sources with one regression planted,
 // misses the target that the regression costs, says so, and exits 1; on the copy as it is, it
-// meets each of its six targets and exits 0. The script runs its cachegrind on 10^4 passes to
-// keep the test short; its targets are the same per pass.
+// meets each of its six targets and exits 0. The C++ floor is built from the same copy's menu, as
+// it would be from a tree with the regression, so a regression of the menu shows in the floor too.
+// The script runs its cachegrind on 10^4 passes to keep the test short; its targets are the same
+// per pass.
 TEST_P(Verdict, MissesTheTargetThatARegressionCosts) {
   for (const testsupport::Prerequisite& tool : benchmarkTools()) SKIP_WITHOUT(tool);
   const std::string folder = emptyFolder(GetParam().name);
@@ -177,7 +179,7 @@ TEST_P(Verdict, MissesTheTargetThatARegressionCosts) {
   ASSERT_EQ(built.status, 0) << built.err;
   const Outcome outcome = testsupport::run(
       {"/usr/bin/env", "CXX=" + gxx(), bash(), std::string(BENCH_DIR) + "/lineage.sh", "--passes",
-       "10000", "--no-wall-time", "--menu", LINEAGE_SOURCE_DIR, program},
+       "10000", "--no-wall-time", "--menu", folder, program},
       {.name = GetParam().name, .longest = kLongestBenchmark});
   fs::remove_all(folder);
   const std::vector<std::string> targets = targetLines(outcome.out);
@@ -195,8 +197,6 @@ TEST_P(Verdict, MissesTheTargetThatARegressionCosts) {
   EXPECT_EQ(outcome.status, 1) << outcome.out;
 }
 
-const char* const kTheFloorsInstructions = "at most 1.02 times the C++ floor's instructions";
-
 INSTANTIATE_TEST_SUITE_P(
     Regressions, Verdict,
     testing::Values(
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         Regression{"ExtraFlush",
                    {{"main.cpp", "std::cout << \"Give 1 (child1), 2(child2), -1(to exit): \";",
                      "std::cout << \"Give 1 (child1), 2(child2), -1(to exit): \" << std::flush;"}},
-                   kTheFloorsInstructions},
+                   "at most 975 instructions per answered pass"},
         Regression{"ExtraWrite",
                    {{"standard_streams.cpp", "  if (pptr() == pbase()) return 0;\n",
                      "  if (pptr() == pbase()) return 0;\n"
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         Regression{"SlowXsputn",
                    {{"standard_streams.cpp", "if (!byLine_ && count <= epptr() - pptr()) {",
                      "if (!byLine_ && count <= epptr() - pptr() && count < 0) {"}},
-                   kTheFloorsInstructions},
+                   "at most 1.02 times the C++ floor's instructions per answered pass"},
         Regression{"KiBBlocks",
                    {{"standard_streams.h", "inline constexpr int kBlockBytes = 4096;",
                      "inline constexpr int kBlockBytes = 1024;"}},
