@@ -194,8 +194,8 @@ elif ! command -v hyperfine >/dev/null; then
   echo "Wall time: not measured, because hyperfine is not installed (apt-get install hyperfine)."
 else
   echo "Wall time, output to /dev/null (hyperfine; mean, user and system times in ms):"
-  printf '  %8s %18s %13s %7s %7s %11s %7s %7s\n' \
-    passes 'lineage/floor (±)' 'lineage mean' user system 'floor mean' user system
+  printf '  %8s %19s %13s %7s %7s %11s %7s %7s\n' \
+    passes 'lineage/C floor (±)' 'lineage mean' user system 'floor mean' user system
   for passes in 100000 1000000; do
     progress "hyperfine: lineage and the C floor, at $passes passes"
     input=$work/input-$passes
@@ -203,13 +203,13 @@ else
       "'$program' <'$input' >/dev/null" "'$floor' <'$input' >/dev/null" \
       >/dev/null 2>>"$work/warnings"
     # The columns are command, mean, stddev, median, user, system, min and max, in seconds; the
-    # first row is lineage, the second the floor. The spread combines the two relative deviations,
+    # first row is lineage, the second the C floor. The spread combines the two relative deviations,
     # as hyperfine's own summary does.
     awk -F, -v n=$passes 'NR == 2 { m1 = $2; s1 = $3; u1 = $5; y1 = $6 }
       NR == 3 { m2 = $2; s2 = $3; u2 = $5; y2 = $6 }
       END {
         r = m1 / m2
-        printf "  %8d %11.2f ± %4.2f %13.1f %7.1f %7.1f %11.1f %7.1f %7.1f\n", n, r,
+        printf "  %8d %12.2f ± %4.2f %13.1f %7.1f %7.1f %11.1f %7.1f %7.1f\n", n, r,
           r * sqrt((s1 / m1) ^ 2 + (s2 / m2) ^ 2), m1 * 1e3, u1 * 1e3, y1 * 1e3, m2 * 1e3,
           u2 * 1e3, y2 * 1e3 }' "$work/times.csv"
   done
