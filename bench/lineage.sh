@@ -26,10 +26,10 @@ while (($# > 0)); do
     *) break ;;
   esac
 done
-[[ $instructionPasses =~ ^[0-9]+$ ]] && ((instructionPasses >= 1000)) || {
+if [[ ! $instructionPasses =~ ^[0-9]+$ ]] || ((instructionPasses < 1000)); then
   echo "--passes takes a whole number from 1000 on, not $instructionPasses" >&2
   exit 1
-}
+fi
 program=$(realpath -m "${1:-$here/../build/default/lineage/lineage}")
 [[ -x $program ]] || {
   echo "no program at $program; build it first: cmake --workflow --preset default" >&2
