@@ -1,4 +1,4 @@
-/* The floor that lineage is measured against: the same menu, with one bare write(2) for each
+/* The C floor that lineage is measured beside: the same menu, with one bare write(2) for each
  * flush that lineage makes and standard input read in blocks, and no streams at all. */
 
 #include <ctype.h>

@@ -23,17 +23,13 @@ void skipRestOfToken(std::istream& in) {
 
 }  // namespace
 
-bool readChoice(std::istream& in, int& choice) {
+std::optional<int> readChoice(std::istream& in) {
   // The extraction flushes the prompt and skips white space; when only white space is left it
   // fails before it stores anything, which tells the end of the choices from a bad token.
   int read = kNothingStored;
-  if (in >> read) {
-    choice = read;
-    return true;
-  }
-  if (read == kNothingStored) return false;
-  choice = read;
+  if (in >> read) return read;
+  if (read == kNothingStored) return std::nullopt;
   in.clear();
   skipRestOfToken(in);
-  return true;
+  return read;
 }

@@ -3,6 +3,7 @@
 
 #include <iostream>
 #include <new>
+#include <optional>
 
 #include "choice.h"
 #include "mama.h"
@@ -11,24 +12,22 @@
 int main() {
   // From here std::cin and std::cout go through these buffers, which report at the end what failed.
   StandardStreams standardStreams("lineage");
-  // Starts at a value that selects nothing; every pass reads a new choice before testing it, so
-  // this one is never seen.
-  int choice = 100;
   try {
     // Each pass reads one token or ends the loop. A failed write ends the input, so lost output
     // ends the loop at its next read.
     for (;;) {
       std::cout << "Give 1 (child1), 2(child2), -1(to exit): ";
-      if (!readChoice(std::cin, choice) || choice == -1) break;
+      const std::optional<int> choice = readChoice(std::cin);
+      if (!choice || *choice == -1) break;
       // The new object is held twice: by a pointer of its own class, which releases it, and by
       // the one Mama pointer, which is all that the call of show knows of it.
       Child* child = nullptr;
       GrandChild* grandChild = nullptr;
       Mama* mama = nullptr;
-      if (choice == 1) {
+      if (*choice == 1) {
         child = new Child;
         mama = child;
-      } else if (choice == 2) {
+      } else if (*choice == 2) {
         grandChild = new GrandChild;
         mama = grandChild;
       } else {

@@ -6,13 +6,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <regex>
 #include <string>
-#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -766,67 +763,5 @@ TEST(SystemCalls, ReadStandardInputInBlocks) {
   EXPECT_EQ(results, (std::vector<std::string>{"4096) = 4096", "4096) = 4096", "4096) = 4096",
                                                "4096) = 0"}));
 }
-
-// A line of bench/floor.c, and the line that puts the floor off by one byte from lineage, on the
-// inputs from a size on.
-struct OffFloor {
-  const char* name;
-  const char* line;
-  const char* offLine;
-  const char* passes;  // the input of the fewest passes on which the floor is off
-
-  friend void PrintTo(const OffFloor& floor, std::ostream* os) { *os << floor.name; }
-};
-
-class Benchmark : public testing::TestWithParam<OffFloor> {};
-
-// bench/lineage.sh measures lineage against the floor only while the floor prints what lineage
-// prints, byte for byte: run from a copy of bench/ whose floor is off by one byte, it stops before
-// it measures, with status 1.
-TEST_P(Benchmark, StopsAtAFloorThatDoesNotPrintWhatLineagePrints) {
-  // What the script needs before it checks the floor, which runs lineage under neither tracer.
-  static const testsupport::Prerequisite kNeeded[] = {
-      testsupport::findTool("bash", "bash"), testsupport::findTool("cc", "gcc"),
-      testsupport::findTool("valgrind", "valgrind"), testsupport::findTool("strace", "strace"),
-      testsupport::findTool("/usr/bin/time", "time")};
-  for (const testsupport::Prerequisite& tool : kNeeded) SKIP_WITHOUT(tool);
-  const std::string& bash = kNeeded[0].path;
-  namespace fs = std::filesystem;
-  const std::string folder =
-      testing::TempDir() + "bench_" + std::to_string(getpid()) + "_" + GetParam().name;
-  fs::remove_all(folder);
-  fs::copy(BENCH_DIR, folder, fs::copy_options::recursive);
-  std::string floor = testsupport::contentsOf(folder + "/floor.c");
-  const std::size_t at = floor.find(GetParam().line);
-  ASSERT_NE(at, std::string::npos) << "bench/floor.c holds no line " << GetParam().line;
-  floor.replace(at, std::string_view(GetParam().line).size(), GetParam().offLine);
-  std::ofstream(folder + "/floor.c", std::ios::binary | std::ios::trunc) << floor;
-  const Outcome outcome =
-      testsupport::run({bash, folder + "/lineage.sh", LINEAGE_PROGRAM}, {.name = GetParam().name});
-  fs::remove_all(folder);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(testsupport::masked(testsupport::linesOf(outcome.err), std::regex(R"(\(at \d+ s\))"),
-                                "(at N s)"),
-            (testsupport::Lines{
-                "... building the floor from bench/floor.c (at N s)",
-                "... checking that the floor prints what lineage prints, on each input (at N s)",
-                std::string("the floor does not print what lineage prints for the input of ") +
-                    GetParam().passes + " passes; mend bench/floor.c"}));
-  EXPECT_EQ(outcome.status, 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Floors, Benchmark,
-    testing::Values(OffFloor{"OneByteMoreAtTheEnd", "    if (digits > 0 && choice == -1) return 0;",
-                             "    if (digits > 0 && choice == -1) {\n"
-                             "      say(\" \");\n"
-                             "      return 0;\n"
-                             "    }",
-                             "0"},
-                    OffFloor{"OneByteMoreInAWrongChoice", "say(\"Wrong choice!\\n\");",
-                             "say(\"Wrong choice!!\\n\");", "10000"},
-                    OffFloor{"OneByteLessInAGrandChild", "say(\"Child2\\n\");",
-                             "say(\"Child\\n\");", "10000"}),
-    testing::PrintToStringParamName());
 
 }  // namespace

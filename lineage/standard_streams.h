@@ -59,8 +59,9 @@ class StandardOutput final : public std::streambuf {
   // Writes all that is buffered, and returns -1 once any write has failed.
   int sync() override;
   // Writes the rest of what is buffered after a write took only `written` of its `count` bytes, or
-  // failed with -1, and keeps the cause of a write that fails.
-  void writeRest(std::ptrdiff_t count, std::ptrdiff_t written);
+  // failed with -1, and keeps the cause of a write that fails. It runs only after a short or
+  // failed write, so it is marked cold and kept off the road of every flush.
+  [[gnu::cold]] void writeRest(std::ptrdiff_t count, std::ptrdiff_t written);
 
   int descriptor_;
   StandardInput& input_;

@@ -97,16 +97,20 @@ std::streamsize StandardOutput::putWritingOut(const char* text, std::streamsize 
 }
 
 int StandardOutput::sync() {
-  // Each read flushes first, through the tie, and often finds nothing to write. Once a write has
-  // failed, what follows is dropped, so the cause kept is the first one's.
-  if (pptr() != pbase() && error_ == 0) {
-    // One write takes all that is buffered; only a short one needs more, and the loop for that
-    // is in writeRest, since here it would cost every flush a few more instructions.
-    const std::ptrdiff_t count = pptr() - pbase();
-    const auto written = write(descriptor_, pbase(), static_cast<std::size_t>(count));
-    if (written != count) writeRest(count, written);
+  // The buffer's start and end never move, so emptying it moves back only where the next byte
+  // goes. Once a write has failed, what follows is dropped, so the cause kept is the first one's.
+  if (error_ != 0) {
+    setp(pbase(), epptr());
+    return -1;
   }
-  setp(block_.data(), block_.data() + block_.size());
+  // Each read flushes first, through the tie, and often finds nothing to write.
+  if (pptr() == pbase()) return 0;
+  // One write takes all that is buffered; only a short one needs more, and the loop for that is
+  // in writeRest. The count is worked out again after the write, from pointers that the write
+  // leaves alone, so that no register has to keep it across the call.
+  const auto written = write(descriptor_, pbase(), static_cast<std::size_t>(pptr() - pbase()));
+  if (written != pptr() - pbase()) writeRest(pptr() - pbase(), written);
+  setp(pbase(), epptr());
   return error_ == 0 ? 0 : -1;
 }
 
