@@ -385,6 +385,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "MachineCode.LineageWidensTheLineFeedFromTheFacetsCacheOrElseThroughItsTable "
      "MachineCode/InstructionTables.HoldTheLinesOfTheMachineCodeAbove/lineage_facet "
      "Claims/Prose.StatesWhatItsBlocksShow/facets_slot "
+     "Claims/Prose.StatesWhatItsBlocksShow/facets_slot_in_the_table "
      "Claims/Prose.StatesWhatItsBlocksShow/line_feed"},
     {"docs/lessons/asides/ctype-facet.md", "snippet widen_calls",
      "SnippetFiles.AreWhatTheLessonsShow"},
@@ -405,6 +406,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/asides/ctype-facet.md", "assembly end_line",
      "MachineCode.EndingALineTestsTheFacetsSlotBeforeItCallsThroughIt "
      "Claims/Prose.StatesWhatItsBlocksShow/facets_slot "
+     "Claims/Prose.StatesWhatItsBlocksShow/facets_slot_in_the_table "
      "Claims/Prose.StatesWhatItsBlocksShow/line_feed"},
     {"docs/lessons/asides/guessing-the-class.md", "command flto",
      "MachineCode.LinkTimeOptimisationCallsEachShowDirectly"},

@@ -565,6 +565,18 @@ const Claim kClaims[] = {
        hex << std::hex << std::stoi(said[1]);
        EXPECT_TRUE(holdsLine(shown("objdump lineage facet"), "mov $0x" + hex.str() + ",%esi"));
      }},
+    {"facets_slot_in_the_table", "docs/lessons/asides/ctype-facet.md",
+     R"(\| `mov (0x[0-9a-f]+)\(%rax\),%rax` \| reads the slot at (0x[0-9a-f]+) of the facet's table, `(\w+)`'s \|)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(said[2], said[1]);
+       EXPECT_TRUE(
+           holdsLine(shown("objdump lineage facet"), "mov " + said[1].str() + "(%rax),%rax"));
+       EXPECT_TRUE(
+           holdsLine(shown("assembly end_line"),
+                     "movq " + std::to_string(std::stoi(said[2], nullptr, 16)) + "(%rax), %rax"));
+       EXPECT_TRUE(holdsLine(shown("assembly end_line"), "leaq std::ctype<char>::" + said[3].str() +
+                                                             "(char) const(%rip), %rdx"));
+     }},
     {"cache_entries", "docs/lessons/asides/ctype-facet.md",
      R"(fills the cache, all (\d+) entries at once)",
      [](const std::smatch& said) {
