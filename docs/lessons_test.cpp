@@ -517,7 +517,7 @@ const Claim kClaims[] = {
        EXPECT_TRUE(holdsLine(shown("exercise gdb"), "$2 = " + said[1].str()));
      }},
     {"clangs_local_child", "docs/lessons/3-in-the-machine.md",
-     R"(store the hidden pointer: `(clang\+\+ [^`]+)` calls `showLocalChild`'s `show` through the table)",
+     R"(out of its sight: `(clang\+\+ [^`]+)` calls `showLocalChild`'s `show` through the table)",
      [](const std::smatch& said) {
        const testsupport::Prerequisite clang = testsupport::findTool("clang++", "clang");
        SKIP_WITHOUT(clang);
