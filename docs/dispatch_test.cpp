@@ -342,8 +342,9 @@ TEST_F(Cxxfilt, ReadsTheMangledNamesBack) {
 
 class Gdb : public LessonTest {};
 
-// Besides the lines shown, gdb stops in the line that the lesson names for this build's compiler,
-// and the subobject whose table it lists is the object that `this` points to.
+// Besides the lines shown, the subobject whose table gdb lists is the object that `this` points
+// to, and in a build optimised as the default one gdb stops in the line that the lesson names for
+// this build's compiler.
 TEST_F(Gdb, ShowsTheHiddenPointerOfALiveDerivedAndTheTableItPointsTo) {
   SKIP_WITHOUT(kGdb);
   const std::string printed = outputOf(shownBlock("command gdb"));
@@ -361,6 +362,8 @@ TEST_F(Gdb, ShowsTheHiddenPointerOfALiveDerivedAndTheTableItPointsTo) {
   ASSERT_TRUE(std::regex_search(printed, stop, kStop)) << printed;
   ASSERT_TRUE(std::regex_search(printed, subobject, kSubobject)) << printed;
   EXPECT_EQ(subobject[1], stop[1]) << "the Base part starts where the object does";
+  // Where an optimised build stops; a build without optimisation stops in base.cpp either way.
+  if (lessons::likeDefault().path.empty()) return;
   const std::string line = stop[2];
   if (lessons::compilerName() == "g++") {
     const std::smatch said = lessons::claimIn(
