@@ -556,6 +556,34 @@ const Claim kClaims[] = {
                  0)
            << compiled.out;
      }},
+    {"clangs_likely_class", "docs/lessons/asides/guessing-the-class.md",
+     R"(clang\+\+ 14 makes no such bet here: `(clang\+\+ [^`]+)` jumps through the table in `showMama` at once, and copies in no `puts`)",
+     [](const std::smatch& said) {
+       const testsupport::Prerequisite clang = testsupport::findTool("clang++", "clang");
+       SKIP_WITHOUT(clang);
+       const Outcome compiled =
+           testsupport::runAsShown(lessons::replaced(said[1], {{"clang++ ", clang.path + " "}}));
+       ASSERT_EQ(compiled.status, 0) << compiled.out;
+       const Lines assembly = testsupport::asShownMachineCode(compiled.out);
+       const auto start = std::find_if(
+           assembly.begin(), assembly.end(),
+           [](const std::string& line) { return line.starts_with("_Z8showMamaP4Mama:"); });
+       ASSERT_NE(start, assembly.end()) << compiled.out;
+       const auto end = std::find_if(start, assembly.end(), [](const std::string& line) {
+         return line.starts_with(".Lfunc_end");
+       });
+       const Lines body(start, end);
+       const auto jump = std::find_if(body.begin(), body.end(), [](const std::string& line) {
+         return line.starts_with("jmpq *(%rax)");
+       });
+       EXPECT_NE(jump, body.end()) << joined(body);
+       EXPECT_EQ(std::count_if(body.begin(), body.end(),
+                               [](const std::string& line) {
+                                 return line.find("puts") != std::string::npos;
+                               }),
+                 0)
+           << joined(body);
+     }},
     {"line_feed", "docs/lessons/asides/ctype-facet.md",
      R"(and then the line feed, (\d+), goes to the function in the slot)",
      [](const std::smatch& said) {
