@@ -420,13 +420,13 @@ TEST_F(Nm, ListsThreeDestructorsOfDerivedOfWhichTwoAreOneFunction) {
   const std::string other = "_ZN7Derived" + said[2].str() + "Ev";
   EXPECT_NE(one, other);
   EXPECT_EQ(addresses[one], addresses[other]);
+  const std::string source = SOURCE_DIR "/teardown/base.cpp";
   for (const testsupport::Prerequisite* compiler : {&kGppTool, &kClangTool}) {
     SKIP_WITHOUT(*compiler);
     const std::string object = testsupport::scratch("base.o");
-    const Outcome compiled =
-        testsupport::run({std::string(compiler->path), "-std=c++20", "-O2", "-c", "-o", object,
-                          SOURCE_DIR "/teardown/base.cpp"},
-                         {.name = "Compile", .longest = testsupport::kLongestCommand});
+    const Outcome compiled = testsupport::run(
+        {std::string(compiler->path), "-std=c++20", "-O2", "-c", "-o", object, source},
+        {.name = "Compile", .longest = testsupport::kLongestCommand});
     ASSERT_EQ(compiled.status, 0) << compiled.err;
     const Outcome symbols = testsupport::run({std::string(kNm.path), object}, {.name = "Nm"});
     std::map<std::string, std::string> inObject;
