@@ -20,6 +20,8 @@
 #include "checked_blocks.h"
 #include "documents.h"
 #include "lessons.h"
+#include "run.h"
+#include "test_tree.h"
 
 namespace {
 
@@ -583,6 +585,45 @@ const Claim kClaims[] = {
                                }),
                  0)
            << joined(body);
+     }},
+    {"virtual_base_destructors", "docs/lessons/3-in-the-machine.md",
+     R"(`(D\d)` and `(D\d)` differ only in a class with a virtual base)",
+     [](const std::smatch& said) {
+       const testsupport::Prerequisite nm = testsupport::findTool("nm", "binutils");
+       SKIP_WITHOUT(nm);
+       // Derived, whose base is not virtual, and Part, whose base is.
+       const std::string withoutVirtualBase =
+           testsupport::contentsOf(SOURCE_DIR "/teardown/base.cpp");
+       const std::string withVirtualBase =
+           "struct Root {\n  virtual ~Root();\n};\nRoot::~Root() = default;\n"
+           "struct Part : virtual Root {\n  ~Part() override;\n};\nPart::~Part() = default;\n";
+       for (const char* name : {"g++", "clang++"}) {
+         const testsupport::Prerequisite compiler = testsupport::findTool(name, name);
+         SKIP_WITHOUT(compiler);
+         // The address of each of the class's destructors in the object file of `source`.
+         const auto addressesIn = [&](const std::string& source, const std::string& mangledClass) {
+           const std::string object = testsupport::scratch("destructors.o");
+           const Outcome compiled = testsupport::run(
+               {compiler.path, "-std=c++20", "-O2", "-c", "-x", "c++", "-I", SOURCE_DIR "/teardown",
+                "-o", object, "-"},
+               {.name = "Compile", .input = source, .longest = testsupport::kLongestCommand});
+           EXPECT_EQ(compiled.status, 0) << compiled.err;
+           const Outcome listed = testsupport::run({nm.path, object}, {.name = "Nm"});
+           std::filesystem::remove(object);
+           std::map<std::string, std::string> addresses;
+           const std::regex symbol("([0-9a-f]+) T _ZN" + mangledClass + "(D[012])Ev");
+           for (const std::string& line : testsupport::linesOf(listed.out)) {
+             std::smatch match;
+             if (std::regex_match(line, match, symbol)) addresses[match[2]] = match[1];
+           }
+           EXPECT_EQ(addresses.size(), 3U) << name << "\n" << listed.out;
+           return addresses;
+         };
+         auto derived = addressesIn(withoutVirtualBase, "7Derived");
+         EXPECT_EQ(derived[said[1]], derived[said[2]]) << name;
+         auto part = addressesIn(withVirtualBase, "4Part");
+         EXPECT_NE(part[said[1]], part[said[2]]) << name;
+       }
      }},
     {"line_feed", "docs/lessons/asides/ctype-facet.md",
      R"(and then the line feed, (\d+), goes to the function in the slot)",
