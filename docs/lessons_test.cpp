@@ -597,6 +597,7 @@ const Claim kClaims[] = {
        const std::string withVirtualBase =
            "struct Root {\n  virtual ~Root();\n};\nRoot::~Root() = default;\n"
            "struct Part : virtual Root {\n  ~Part() override;\n};\nPart::~Part() = default;\n";
+       const std::string headers = SOURCE_DIR "/teardown";
        for (const char* name : {"g++", "clang++"}) {
          const testsupport::Prerequisite compiler = testsupport::findTool(name, name);
          SKIP_WITHOUT(compiler);
@@ -604,8 +605,8 @@ const Claim kClaims[] = {
          const auto addressesIn = [&](const std::string& source, const std::string& mangledClass) {
            const std::string object = testsupport::scratch("destructors.o");
            const Outcome compiled = testsupport::run(
-               {compiler.path, "-std=c++20", "-O2", "-c", "-x", "c++", "-I", SOURCE_DIR "/teardown",
-                "-o", object, "-"},
+               {compiler.path, "-std=c++20", "-O2", "-c", "-x", "c++", "-I", headers, "-o", object,
+                "-"},
                {.name = "Compile", .input = source, .longest = testsupport::kLongestCommand});
            EXPECT_EQ(compiled.status, 0) << compiled.err;
            const Outcome listed = testsupport::run({nm.path, object}, {.name = "Nm"});
