@@ -598,8 +598,8 @@ const Claim kClaims[] = {
            "struct Root {\n  virtual ~Root();\n};\nRoot::~Root() = default;\n"
            "struct Part : virtual Root {\n  ~Part() override;\n};\nPart::~Part() = default;\n";
        const std::string headers = SOURCE_DIR "/teardown";
-       for (const char* name : {"g++", "clang++"}) {
-         const testsupport::Prerequisite compiler = testsupport::findTool(name, name);
+       for (const testsupport::Prerequisite& compiler :
+            {testsupport::findTool("g++", "g++"), testsupport::findTool("clang++", "clang")}) {
          SKIP_WITHOUT(compiler);
          // The address of each of the class's destructors in the object file of `source`.
          const auto addressesIn = [&](const std::string& source, const std::string& mangledClass) {
@@ -617,13 +617,13 @@ const Claim kClaims[] = {
              std::smatch match;
              if (std::regex_match(line, match, symbol)) addresses[match[2]] = match[1];
            }
-           EXPECT_EQ(addresses.size(), 3U) << name << "\n" << listed.out;
+           EXPECT_EQ(addresses.size(), 3U) << compiler.path << "\n" << listed.out;
            return addresses;
          };
          auto derived = addressesIn(withoutVirtualBase, "7Derived");
-         EXPECT_EQ(derived[said[1]], derived[said[2]]) << name;
+         EXPECT_EQ(derived[said[1]], derived[said[2]]) << compiler.path;
          auto part = addressesIn(withVirtualBase, "4Part");
-         EXPECT_NE(part[said[1]], part[said[2]]) << name;
+         EXPECT_NE(part[said[1]], part[said[2]]) << compiler.path;
        }
      }},
     {"line_feed", "docs/lessons/asides/ctype-facet.md",
