@@ -186,7 +186,10 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "ClassDump.ShowsTheSameSlotsInBasesAndDerivedsTablesAndInGdb "
      "Picture.DrawsOnlyTheDeletingDestructorAsGivingTheStorageBack "
      "Claims/Prose.StatesWhatItsBlocksShow/gdb_slots "
-     "Claims/Prose.StatesWhatItsBlocksShow/gdb_address_point"},
+     "Claims/Prose.StatesWhatItsBlocksShow/gdb_address_point "
+     "Claims/Prose.StatesWhatItsBlocksShow/destructors_slots "
+     "Claims/Prose.StatesWhatItsBlocksShow/deleting_destructor_call "
+     "Claims/Prose.StatesWhatItsBlocksShow/gdbs_first_destructor"},
     {"docs/lessons/3-in-the-machine.md", "command nm",
      "Nm.ListsThreeDestructorsOfDerivedOfWhichTwoAreOneFunction"},
     {"docs/lessons/3-in-the-machine.md", "nm",
@@ -203,8 +206,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "MachineCode.IsWhatTheLessonShowsOfEachMain"},
     {"docs/lessons/3-in-the-machine.md", "objdump lineage",
      "MachineCode.IsWhatTheLessonShowsOfEachMain "
-     "MachineCode/InstructionTables.HoldTheLinesOfTheMachineCodeAbove/lineage_main "
-     "Claims/Prose.StatesWhatItsBlocksShow/facets_slot"},
+     "MachineCode/InstructionTables.HoldTheLinesOfTheMachineCodeAbove/lineage_main"},
     {"docs/lessons/3-in-the-machine.md", "command objdump Child::Child",
      "MachineCode.ChildsConstructorStoresTheAddressPointOfItsTable"},
     {"docs/lessons/3-in-the-machine.md", "objdump Child::Child",
@@ -213,9 +215,9 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/3-in-the-machine.md", "snippet known_class",
      "SnippetFiles.AreWhatTheLessonsShow"},
     {"docs/lessons/3-in-the-machine.md", "command known_class",
-     "MachineCode.CallsAFinalClasssFunctionDirectly"},
+     "MachineCode.CallsDirectlyWhereItKnowsTheClassAndWithoutOptimisationOnlyThere"},
     {"docs/lessons/3-in-the-machine.md", "assembly known_class",
-     "MachineCode.CallsAFinalClasssFunctionDirectly"},
+     "MachineCode.CallsDirectlyWhereItKnowsTheClassAndWithoutOptimisationOnlyThere"},
     {"docs/lessons/3-in-the-machine.md", "apply inline-constructors",
      "Experiments/Patches.ApplyAsTheirLessonShows/inline_constructors "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/inline_constructors"},
@@ -223,7 +225,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "MachineCode.IsWhatTheLessonShowsOfLineagesMainWithTheConstructorsInTheHeader"},
     {"docs/lessons/3-in-the-machine.md", "objdump inline-constructors",
      "MachineCode.IsWhatTheLessonShowsOfLineagesMainWithTheConstructorsInTheHeader"},
-    {"docs/lessons/3-in-the-machine.md", "patch inline-constructors",
+    {"docs/lessons/asides/guessing-the-class.md", "patch inline-constructors",
      "Experiments/Patches.ApplyAsTheirLessonShows/inline_constructors"},
     {"docs/lessons/3-in-the-machine.md", "revert inline-constructors",
      "Experiments/Patches.ApplyAsTheirLessonShows/inline_constructors "
@@ -232,7 +234,9 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Gdb.ShowsAGrandChildsHiddenPointerInItsMamaPart"},
     {"docs/lessons/3-in-the-machine.md", "exercise gdb",
      "Gdb.ShowsAGrandChildsHiddenPointerInItsMamaPart "
-     "Claims/Prose.StatesWhatItsBlocksShow/grandchilds_address_point"},
+     "Claims/Prose.StatesWhatItsBlocksShow/grandchilds_address_point "
+     "Claims/Prose.StatesWhatItsBlocksShow/grandchilds_parts "
+     "Claims/Prose.StatesWhatItsBlocksShow/grandchilds_size"},
     {"docs/lessons/4-what-each-keyword-buys.md", "snippet new_mama",
      "SnippetFiles.AreWhatTheLessonsShow "
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/new_mama"},
@@ -442,13 +446,35 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/asides/casting-down.md", "wrong_downcast",
      "Sanitizer.ReportsTheWrongCastDownWhereDynamicCastGivesANullPointer "
      "Claims/Prose.StatesWhatItsBlocksShow/dynamic_cast_gives"},
+    {"docs/lessons/asides/ctype-facet.md", "command objdump lineage facet",
+     "MachineCode.LineageWidensTheLineFeedFromTheFacetsCacheOrElseThroughItsTable"},
+    {"docs/lessons/asides/ctype-facet.md", "objdump lineage facet",
+     "MachineCode.LineageWidensTheLineFeedFromTheFacetsCacheOrElseThroughItsTable "
+     "MachineCode/InstructionTables.HoldTheLinesOfTheMachineCodeAbove/lineage_facet "
+     "Claims/Prose.StatesWhatItsBlocksShow/facets_slot "
+     "Claims/Prose.StatesWhatItsBlocksShow/facets_slot_in_the_table "
+     "Claims/Prose.StatesWhatItsBlocksShow/line_feed"},
+    {"docs/lessons/asides/ctype-facet.md", "snippet widen_calls",
+     "SnippetFiles.AreWhatTheLessonsShow"},
+    {"docs/lessons/asides/ctype-facet.md", "command widen_calls",
+     "Facet.OfLibstdcxxWidensOneCharacterThroughTheTableOnlyOnce"},
+    {"docs/lessons/asides/ctype-facet.md", "widen_calls",
+     "Facet.OfLibstdcxxWidensOneCharacterThroughTheTableOnlyOnce "
+     "Claims/Prose.StatesWhatItsBlocksShow/cache_entries "
+     "Claims/Prose.StatesWhatItsBlocksShow/widened_once"},
+    {"docs/lessons/asides/ctype-facet.md", "command widen_calls libc++",
+     "Facet.OfLibcxxWidensEachCharacterThroughTheTable"},
+    {"docs/lessons/asides/ctype-facet.md", "widen_calls libc++",
+     "Facet.OfLibcxxWidensEachCharacterThroughTheTable"},
     {"docs/lessons/asides/ctype-facet.md", "snippet end_line",
      "SnippetFiles.AreWhatTheLessonsShow"},
     {"docs/lessons/asides/ctype-facet.md", "command end_line",
      "MachineCode.EndingALineTestsTheFacetsSlotBeforeItCallsThroughIt"},
     {"docs/lessons/asides/ctype-facet.md", "assembly end_line",
      "MachineCode.EndingALineTestsTheFacetsSlotBeforeItCallsThroughIt "
-     "Claims/Prose.StatesWhatItsBlocksShow/facets_slot"},
+     "Claims/Prose.StatesWhatItsBlocksShow/facets_slot "
+     "Claims/Prose.StatesWhatItsBlocksShow/facets_slot_in_the_table "
+     "Claims/Prose.StatesWhatItsBlocksShow/line_feed"},
     {"docs/lessons/asides/guessing-the-class.md", "command flto",
      "MachineCode.LinkTimeOptimisationCallsEachShowDirectly"},
     {"docs/lessons/asides/guessing-the-class.md", "flto",

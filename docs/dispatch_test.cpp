@@ -64,6 +64,9 @@ const testsupport::Prerequisite kGppTool = testsupport::findTool("g++", "g++");
 const testsupport::Prerequisite kClangTool = testsupport::findTool("clang++", "clang");
 const testsupport::Prerequisite kValgrindTool = testsupport::findTool("valgrind", "valgrind");
 
+// The lesson on the machine, whose prose some tests hold to what the tools print.
+constexpr std::string_view kMachineLesson = "docs/lessons/3-in-the-machine.md";
+
 // g++ and clang++, each that PATH holds, for what the lessons say that both print alike.
 std::vector<std::string> compilersOnPath() {
   std::vector<std::string> compilers;
@@ -394,13 +397,42 @@ TEST_F(Cxxfilt, ReadsTheMangledNamesBack) {
 
 class Gdb : public LessonTest {};
 
+// Besides the lines shown, the subobject whose table gdb lists is the object that `this` points
+// to, and in a build optimised as the default one gdb stops in the line that the lesson names for
+// this build's compiler.
 TEST_F(Gdb, ShowsTheHiddenPointerOfALiveDerivedAndTheTableItPointsTo) {
   SKIP_WITHOUT(kGdb);
-  Lines report = asShown(outputOf(shownBlock("command gdb")));
+  const std::string printed = outputOf(shownBlock("command gdb"));
+  Lines report = asShown(printed);
   if (lessons::compilerName() == "clang++") {
     report = masked(report, std::regex(R"(_vptr\$Base)"), "_vptr.Base");
   }
   lessons::expectExcerptShows("gdb", report);
+
+  static const std::regex kStop(
+      R"(Breakpoint 1, Derived::doSomething \(this=(0x[0-9a-f]+)\) at (\S+))");
+  static const std::regex kSubobject(R"(\(subobject @ (0x[0-9a-f]+)\):)");
+  std::smatch stop;
+  std::smatch subobject;
+  ASSERT_TRUE(std::regex_search(printed, stop, kStop)) << printed;
+  ASSERT_TRUE(std::regex_search(printed, subobject, kSubobject)) << printed;
+  EXPECT_EQ(subobject[1], stop[1]) << "the Base part starts where the object does";
+  // Where an optimised build stops; a build without optimisation stops in base.cpp either way.
+  if (lessons::likeDefault().path.empty()) return;
+  const std::string line = stop[2];
+  if (lessons::compilerName() == "g++") {
+    const std::smatch said = lessons::claimIn(
+        kMachineLesson, R"(in a g\+\+ 12 build, line (\d+) of the library's header `(\w+)`)");
+    if (!said.empty()) {
+      EXPECT_TRUE(line.ends_with("/" + said[2].str() + ":" + said[1].str())) << line;
+    }
+  } else if (lessons::compilerName() == "clang++") {
+    const std::smatch said =
+        lessons::claimIn(kMachineLesson, R"(in a clang\+\+ 14 build, a line of `([\w.]+)`)");
+    if (!said.empty()) {
+      EXPECT_NE(line.find("/" + said[1].str() + ":"), std::string::npos) << line;
+    }
+  }
 }
 
 // clang++'s optimised build keeps no `this` in a show that does not use it.
@@ -433,6 +465,34 @@ TEST_F(Nm, ListsThreeDestructorsOfDerivedOfWhichTwoAreOneFunction) {
   ASSERT_EQ(addresses.size(), 3U) << listed;
   EXPECT_EQ(addresses["_ZN7DerivedD1Ev"], addresses["_ZN7DerivedD2Ev"]);
   EXPECT_NE(addresses["_ZN7DerivedD0Ev"], addresses["_ZN7DerivedD1Ev"]);
+
+  // The lesson says that g++ and clang++ both make one function of the two that it names: so
+  // they are, in this build and in an object file of base.cpp that each compiler makes.
+  const std::smatch said = lessons::claimIn(
+      kMachineLesson, R"(g\+\+ 12 and clang\+\+ 14 both make `(D\d)` another name of `(D\d)`)");
+  if (said.empty()) return;
+  const std::string one = "_ZN7Derived" + said[1].str() + "Ev";
+  const std::string other = "_ZN7Derived" + said[2].str() + "Ev";
+  EXPECT_NE(one, other);
+  EXPECT_EQ(addresses[one], addresses[other]);
+  const std::string source = SOURCE_DIR "/teardown/base.cpp";
+  for (const testsupport::Prerequisite* compiler : {&kGppTool, &kClangTool}) {
+    SKIP_WITHOUT(*compiler);
+    const std::string object = testsupport::scratch("base.o");
+    const Outcome compiled = testsupport::run(
+        {std::string(compiler->path), "-std=c++20", "-O2", "-c", "-o", object, source},
+        {.name = "Compile", .longest = testsupport::kLongestCommand});
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
+    const Outcome symbols = testsupport::run({std::string(kNm.path), object}, {.name = "Nm"});
+    std::map<std::string, std::string> inObject;
+    for (const std::string& line : linesOf(symbols.out)) {
+      std::smatch match;
+      if (std::regex_match(line, match, kSymbol)) inObject[match[2]] = match[1];
+    }
+    ASSERT_EQ(inObject.size(), 3U) << compiler->path << "\n" << symbols.out;
+    EXPECT_EQ(inObject[one], inObject[other]) << compiler->path;
+    std::filesystem::remove(object);
+  }
 }
 
 // The object files of the default build, which g++ makes, and those that the lesson's commands
@@ -614,6 +674,15 @@ Lines asShownWithDistances(const std::string& listing) {
   return masked(asShownMachineCode(listing), std::regex(R"(0x[0-9a-f]+\(%rip\))"), "...(%rip)");
 }
 
+TEST_F(MachineCode, LineageWidensTheLineFeedFromTheFacetsCacheOrElseThroughItsTable) {
+  SKIP_WITHOUT(kObjdump);
+  SKIP_WITHOUT(lessons::gppBuild());
+  SKIP_WITHOUT(lessons::likeDefault());
+  lessons::expectExcerptShows(
+      "objdump lineage facet",
+      asShownWithDistances(outputOf(shownBlock("command objdump lineage facet"))));
+}
+
 TEST_F(MachineCode, ChildsConstructorStoresTheAddressPointOfItsTable) {
   SKIP_WITHOUT(kObjdump);
   SKIP_WITHOUT(lessons::gppBuild());
@@ -675,11 +744,11 @@ Lines assemblyOf(const testsupport::Block& command) {
   return asShownMachineCode(outputOf(command, {{"g++ ", std::string(kGppTool.path) + " "}}));
 }
 
-TEST_F(MachineCode, CallsAFinalClasssFunctionDirectly) {
+// Every call and jump of each function, optimised and not.
+TEST_F(MachineCode, CallsDirectlyWhereItKnowsTheClassAndWithoutOptimisationOnlyThere) {
   SKIP_WITHOUT(kGppTool);
   SKIP_WITHOUT(kCxxfilt);
-  lessons::expectExcerptShows("assembly known_class",
-                              assemblyOf(shownBlock("command known_class")));
+  lessons::expectShows("assembly known_class", assemblyOf(shownBlock("command known_class")));
 }
 
 TEST_F(MachineCode, EndingALineTestsTheFacetsSlotBeforeItCallsThroughIt) {
@@ -735,6 +804,51 @@ TEST_F(MachineCode, ClangCallsDoSomethingThroughTheTableInBasesConstructorAndGpp
                 [](const std::string& line) { return std::regex_search(line, kThroughATable); }),
             0)
       << joined(gpp);
+}
+
+// What libstdc++'s and libc++'s facets do when a stream widens its line feeds.
+class Facet : public LessonTest {
+ protected:
+  // clang++ with libc++'s headers and libraries, which the aside's second command needs.
+  static testsupport::Prerequisite libcxx() {
+    if (kClangTool.path.empty()) return kClangTool;
+    const std::string program = testsupport::scratch("libcxx_links");
+    const Outcome built = testsupport::run(
+        {std::string(kClangTool.path), "-stdlib=libc++", "-x", "c++", "-o", program, "-"},
+        {.name = "Libcxx",
+         .input = "#include <locale>\nint main() { return std::locale().name().empty(); }\n",
+         .longest = testsupport::kLongestCommand});
+    std::filesystem::remove(program);
+    if (built.status != 0) {
+      return {"",
+              "clang++ -stdlib=libc++ builds no program (Debian: libc++-14-dev libc++abi-14-dev)"};
+    }
+    return kClangTool;
+  }
+};
+
+// libstdc++'s facet calls do_widen of one character through the table only while its cache is
+// empty, and fills the cache of every character with one call of do_widen of a range.
+TEST_F(Facet, OfLibstdcxxWidensOneCharacterThroughTheTableOnlyOnce) {
+  SKIP_WITHOUT(kGppTool);
+  const std::string program = testsupport::scratch("widen_calls");
+  lessons::expectShows("widen_calls", outputOf(shownBlock("command widen_calls"),
+                                               {{"g++ ", std::string(kGppTool.path) + " "},
+                                                {"-o /tmp/widen_calls ", "-o " + program + " "},
+                                                {"&& /tmp/widen_calls", "&& " + program}}));
+  std::filesystem::remove(program);
+}
+
+// libc++'s facet keeps no cache, and calls do_widen of one character for each.
+TEST_F(Facet, OfLibcxxWidensEachCharacterThroughTheTable) {
+  SKIP_WITHOUT(libcxx());
+  const std::string program = testsupport::scratch("widen_calls_libcxx");
+  lessons::expectShows("widen_calls libc++",
+                       outputOf(shownBlock("command widen_calls libc++"),
+                                {{"clang++ ", std::string(kClangTool.path) + " "},
+                                 {"-o /tmp/widen_calls_libcxx ", "-o " + program + " "},
+                                 {"&& /tmp/widen_calls_libcxx", "&& " + program}}));
+  std::filesystem::remove(program);
 }
 
 }  // namespace

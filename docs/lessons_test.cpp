@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -236,7 +237,7 @@ TEST_P(InstructionTables, HoldTheLinesOfTheMachineCodeAbove) {
 
 INSTANTIATE_TEST_SUITE_P(MachineCode, InstructionTables,
                          testing::Values("teardown_main", "lineage_main", "child_constructor",
-                                         "deleting_destructor"),
+                                         "deleting_destructor", "lineage_facet"),
                          [](const testing::TestParamInfo<const char*>& name) {
                            return std::string(name.param);
                          });
@@ -289,6 +290,18 @@ std::string snippetOf(const std::string& file) {
 template <class Class>
 constexpr bool breaksC35 = !std::is_final_v<Class> && std::is_destructible_v<Class> &&
                            !std::has_virtual_destructor_v<Class>;
+
+// The mangled name that gdb gives the function in teardown's slot at `offset` bytes of the dump.
+std::string gdbsMangledNameAt(int offset) {
+  const int slot = (offset - 2 * static_cast<int>(sizeof(void*))) / static_cast<int>(sizeof(void*));
+  const std::regex named(R"(^\[)" + std::to_string(slot) + R"(\]: 0x\.\.\. <(_Z\w+)>$)");
+  for (const std::string& line : shown("gdb")) {
+    std::smatch match;
+    if (std::regex_match(line, match, named)) return match[1];
+  }
+  ADD_FAILURE() << "gdb names no function in its slot " << slot;
+  return "";
+}
 
 // Where the hidden pointer points in teardown's tables: the offset that the class dump adds to
 // a table's address.
@@ -615,12 +628,14 @@ const Claim kClaims[] = {
        EXPECT_EQ(std::stoi(said[1]), teardownsAddressPoint() + 8);
        EXPECT_TRUE(holdsLine(table, slotLine(said[2], "Derived::~Derived")));
        EXPECT_TRUE(holdsLine(table, slotLine(said[1], "Derived::~Derived")));
+       EXPECT_EQ(gdbsMangledNameAt(std::stoi(said[1])), "_ZN7DerivedD0Ev");
      }},
     {"deleting_destructor_call", "docs/lessons/3-in-the-machine.md",
      R"(`call \*0x8\(%rax\)` \| calls the slot 0x8 past the address point, at (\d+): the deleting destructor)",
      [](const std::smatch& said) {
        EXPECT_EQ(std::stoi(said[1]), 0x8 + teardownsAddressPoint());
        EXPECT_TRUE(holdsLine(shown("vtable Base"), slotLine(said[1], "Base::~Base")));
+       EXPECT_EQ(gdbsMangledNameAt(std::stoi(said[1])), "_ZN7DerivedD0Ev");
      }},
     {"shows_slot", "docs/lessons/3-in-the-machine.md",
      R"(`call \*\(%rax\)` \| calls the address right where the hidden pointer points, the first function slot: `(\w+)`'s, the only slot of `lineage`'s tables)",
@@ -704,7 +719,8 @@ const Claim kClaims[] = {
      [](const std::smatch& said) {
        EXPECT_EQ(std::stoi(said[1]), std::stoi(said[2], nullptr, 16));
        EXPECT_TRUE(holdsLine(shown("assembly end_line"), "movq " + said[1].str() + "(%rax), %rax"));
-       EXPECT_TRUE(holdsLine(shown("objdump lineage"), "mov " + said[2].str() + "(%rax),%rax"));
+       EXPECT_TRUE(
+           holdsLine(shown("objdump lineage facet"), "mov " + said[2].str() + "(%rax),%rax"));
      }},
     {"build_warning_lines", "docs/lessons/2-deleting-through-a-base.md",
      R"(The build succeeds, and (\d+) of the (\d+) lines that it writes are a warning at the `delete`)",
@@ -1149,6 +1165,174 @@ const Claim kClaims[] = {
          EXPECT_NE(outcome.status, 0) << outcome.out;
          EXPECT_NE(outcome.out.find("abstract"), std::string::npos) << outcome.out;
        }
+     }},
+    {"gdbs_first_destructor", "docs/lessons/3-in-the-machine.md",
+     R"(That is why gdb's `\[0\]` names `(D\d)`)",
+     [](const std::smatch& said) {
+       // gdb's [0] is the slot at the address point, past the offset to top and type information.
+       EXPECT_EQ(gdbsMangledNameAt(2 * static_cast<int>(sizeof(void*))),
+                 "_ZN7Derived" + said[1].str() + "Ev");
+     }},
+    {"grandchilds_parts", "docs/lessons/3-in-the-machine.md",
+     R"(The hidden pointer sits in the `(\w+)` part, inside the `(\w+)` part, where `(\w+)` put it)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(said[1], said[3]);
+       EXPECT_TRUE(shown("exercise gdb")
+                       .at(0)
+                       .starts_with("$1 = {<" + said[2].str() + "> = {<" + said[1].str() +
+                                    "> = {_vptr." + said[3].str() + " = "));
+     }},
+    {"grandchilds_size", "docs/lessons/3-in-the-machine.md",
+     R"(so the object is its hidden pointer alone: (\d+) bytes)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(void*)));
+       EXPECT_TRUE(holdsLine(shown("exercise gdb"), "$2 = " + said[1].str()));
+     }},
+    {"clangs_local_child", "docs/lessons/3-in-the-machine.md",
+     R"(out of its sight: `(clang\+\+ [^`]+)` calls `showLocalChild`'s `show` through the table)",
+     [](const std::smatch& said) {
+       const testsupport::Prerequisite clang = testsupport::findTool("clang++", "clang");
+       SKIP_WITHOUT(clang);
+       const Outcome compiled =
+           testsupport::runAsShown(lessons::replaced(said[1], {{"clang++ ", clang.path + " "}}));
+       ASSERT_EQ(compiled.status, 0) << compiled.out;
+       const Lines assembly = testsupport::asShownMachineCode(compiled.out);
+       const auto start = std::find_if(
+           assembly.begin(), assembly.end(),
+           [](const std::string& line) { return line.starts_with("_Z14showLocalChildv:"); });
+       ASSERT_NE(start, assembly.end()) << compiled.out;
+       const auto end = std::find_if(start, assembly.end(), [](const std::string& line) {
+         return line.starts_with(".Lfunc_end");
+       });
+       const Lines body(start, end);
+       EXPECT_TRUE(holdsLine(body, "callq *(%rax)")) << joined(body);
+       EXPECT_FALSE(holdsLine(body, "callq _ZN5Child4showEv@PLT")) << joined(body);
+     }},
+    {"clangs_main_with_the_constructors_in_sight", "docs/lessons/3-in-the-machine.md",
+     R"(clang\+\+ 14 does not: `(clang\+\+ [^`]+)` still calls `show` once, through the table)",
+     [](const std::smatch& said) {
+       const testsupport::Prerequisite clang = testsupport::findTool("clang++", "clang");
+       SKIP_WITHOUT(clang);
+       const lessons::Experiment& experiment = lessons::experimentOf("inline-constructors");
+       SKIP_WITHOUT(lessons::variantOf(experiment));
+       const Outcome compiled =
+           testsupport::runInShell(lessons::replaced(said[1], {{"clang++ ", clang.path + " "}}),
+                                   lessons::patchedSourcesOf(experiment));
+       ASSERT_EQ(compiled.status, 0) << compiled.out;
+       const Lines assembly = testsupport::asShownMachineCode(compiled.out);
+       EXPECT_EQ(std::count(assembly.begin(), assembly.end(), "callq *(%rax)"), 1) << compiled.out;
+       EXPECT_EQ(std::count_if(assembly.begin(), assembly.end(),
+                               [](const std::string& line) {
+                                 return line.find("4showEv") != std::string::npos;
+                               }),
+                 0)
+           << compiled.out;
+     }},
+    {"clangs_likely_class", "docs/lessons/asides/guessing-the-class.md",
+     R"(clang\+\+ 14 makes no such bet here: `(clang\+\+ [^`]+)` jumps through the table in `showMama` at once, and copies in no `puts`)",
+     [](const std::smatch& said) {
+       const testsupport::Prerequisite clang = testsupport::findTool("clang++", "clang");
+       SKIP_WITHOUT(clang);
+       const Outcome compiled =
+           testsupport::runAsShown(lessons::replaced(said[1], {{"clang++ ", clang.path + " "}}));
+       ASSERT_EQ(compiled.status, 0) << compiled.out;
+       const Lines assembly = testsupport::asShownMachineCode(compiled.out);
+       const auto start = std::find_if(
+           assembly.begin(), assembly.end(),
+           [](const std::string& line) { return line.starts_with("_Z8showMamaP4Mama:"); });
+       ASSERT_NE(start, assembly.end()) << compiled.out;
+       const auto end = std::find_if(start, assembly.end(), [](const std::string& line) {
+         return line.starts_with(".Lfunc_end");
+       });
+       const Lines body(start, end);
+       const auto jump = std::find_if(body.begin(), body.end(), [](const std::string& line) {
+         return line.starts_with("jmpq *(%rax)");
+       });
+       EXPECT_NE(jump, body.end()) << joined(body);
+       EXPECT_EQ(std::count_if(body.begin(), body.end(),
+                               [](const std::string& line) {
+                                 return line.find("puts") != std::string::npos;
+                               }),
+                 0)
+           << joined(body);
+     }},
+    {"virtual_base_destructors", "docs/lessons/3-in-the-machine.md",
+     R"(`(D\d)` and `(D\d)` differ only in a class with a virtual base)",
+     [](const std::smatch& said) {
+       const testsupport::Prerequisite nm = testsupport::findTool("nm", "binutils");
+       SKIP_WITHOUT(nm);
+       // Derived, whose base is not virtual, and Part, whose base is.
+       const std::string withoutVirtualBase =
+           testsupport::contentsOf(SOURCE_DIR "/teardown/base.cpp");
+       const std::string withVirtualBase =
+           "struct Root {\n  virtual ~Root();\n};\nRoot::~Root() = default;\n"
+           "struct Part : virtual Root {\n  ~Part() override;\n};\nPart::~Part() = default;\n";
+       const std::string headers = SOURCE_DIR "/teardown";
+       for (const testsupport::Prerequisite& compiler :
+            {testsupport::findTool("g++", "g++"), testsupport::findTool("clang++", "clang")}) {
+         SKIP_WITHOUT(compiler);
+         // The address of each of the class's destructors in the object file of `source`.
+         const auto addressesIn = [&](const std::string& source, const std::string& mangledClass) {
+           const std::string object = testsupport::scratch("destructors.o");
+           const Outcome compiled = testsupport::run(
+               {compiler.path, "-std=c++20", "-O2", "-c", "-x", "c++", "-I", headers, "-o", object,
+                "-"},
+               {.name = "Compile", .input = source, .longest = testsupport::kLongestCommand});
+           EXPECT_EQ(compiled.status, 0) << compiled.err;
+           const Outcome listed = testsupport::run({nm.path, object}, {.name = "Nm"});
+           std::filesystem::remove(object);
+           std::map<std::string, std::string> addresses;
+           const std::regex symbol("([0-9a-f]+) T _ZN" + mangledClass + "(D[012])Ev");
+           for (const std::string& line : testsupport::linesOf(listed.out)) {
+             std::smatch match;
+             if (std::regex_match(line, match, symbol)) addresses[match[2]] = match[1];
+           }
+           EXPECT_EQ(addresses.size(), 3U) << compiler.path << "\n" << listed.out;
+           return addresses;
+         };
+         auto derived = addressesIn(withoutVirtualBase, "7Derived");
+         EXPECT_EQ(derived[said[1]], derived[said[2]]) << compiler.path;
+         auto part = addressesIn(withVirtualBase, "4Part");
+         EXPECT_NE(part[said[1]], part[said[2]]) << compiler.path;
+       }
+     }},
+    {"line_feed", "docs/lessons/asides/ctype-facet.md",
+     R"(and then the line feed, (\d+), goes to the function in the slot)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(std::stoi(said[1]), static_cast<int>('\n'));
+       EXPECT_TRUE(holdsLine(shown("assembly end_line"), "movl $" + said[1].str() + ", %esi"));
+       std::ostringstream hex;
+       hex << std::hex << std::stoi(said[1]);
+       EXPECT_TRUE(holdsLine(shown("objdump lineage facet"), "mov $0x" + hex.str() + ",%esi"));
+     }},
+    {"facets_slot_in_the_table", "docs/lessons/asides/ctype-facet.md",
+     R"(\| `mov (0x[0-9a-f]+)\(%rax\),%rax` \| reads the slot at (0x[0-9a-f]+) of the facet's table, `(\w+)`'s \|)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(said[2], said[1]);
+       EXPECT_TRUE(
+           holdsLine(shown("objdump lineage facet"), "mov " + said[1].str() + "(%rax),%rax"));
+       EXPECT_TRUE(
+           holdsLine(shown("assembly end_line"),
+                     "movq " + std::to_string(std::stoi(said[2], nullptr, 16)) + "(%rax), %rax"));
+       EXPECT_TRUE(holdsLine(shown("assembly end_line"), "leaq std::ctype<char>::" + said[3].str() +
+                                                             "(char) const(%rip), %rdx"));
+     }},
+    {"cache_entries", "docs/lessons/asides/ctype-facet.md",
+     R"(fills the cache, all (\d+) entries at once)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(std::stoi(said[1]), 1 << CHAR_BIT);
+       EXPECT_TRUE(holdsLine(shown("widen_calls"), "calls of do_widen for a range: 1, of " +
+                                                       said[1].str() + " characters"));
+     }},
+    {"widened_once", "docs/lessons/asides/ctype-facet.md",
+     R"(Three lines end, and `do_widen` of one character runs once, for the first; the one call for a range, of (\d+) characters)",
+     [](const std::smatch& said) {
+       EXPECT_TRUE(holdsLine(shown("widen_calls"), "calls of do_widen for one character: 1"));
+       EXPECT_TRUE(holdsLine(shown("widen_calls"), "calls of do_widen for a range: 1, of " +
+                                                       said[1].str() + " characters"));
+       const std::string snippet =
+           testsupport::contentsOf(SOURCE_DIR "/docs/lessons/snippets/widen_calls.cpp");
+       EXPECT_NE(snippet.find("line < 3;"), std::string::npos);
      }},
 };
 
