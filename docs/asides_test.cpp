@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "documents.h"
 #include "lessons.h"
 #include "run.h"
+#include "test_tree.h"
 #include "tools.h"
 
 namespace {
@@ -86,6 +88,24 @@ TEST_F(MicrosoftAbi, GivesTheSizesOfBaseAndDerivedOn32And64BitWindows) {
   lessons::expectShows(
       "microsoft record layouts",
       outputWithLibcxx(shownBlock("command microsoft record layouts"), headers.path));
+}
+
+const Prerequisite kNm = testsupport::findTool("nm", "binutils");
+const Prerequisite kObjdump = testsupport::findTool("objdump", "binutils");
+
+// With no key function under the Microsoft ABI, the object file of the constructors holds each
+// table, though it defines no show.
+TEST_F(MicrosoftAbi, WritesEachTableIntoTheObjectFileThatNeedsIt) {
+  SKIP_WITHOUT(kClang);
+  SKIP_WITHOUT(kNm);
+  SKIP_WITHOUT(kObjdump);
+  const std::string object = testsupport::scratch("constructors.obj");
+  lessons::expectShows("microsoft object file of lineage",
+                       outputOf(shownBlock("command microsoft object file of lineage"),
+                                {{"-o /tmp/constructors.obj", "-o " + object},
+                                 {"nm /tmp/constructors.obj", "nm " + object},
+                                 {"objdump -h /tmp/constructors.obj", "objdump -h " + object}}));
+  std::filesystem::remove(object);
 }
 
 class Platforms : public LessonTest {};

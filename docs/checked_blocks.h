@@ -19,12 +19,13 @@ struct CheckedBlock {
 inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/1-what-virtual-changes.md", "run teardown",
      "Runs.OfTeardownIsWhatItPrints "
+     "FirstLesson.AsksBeforeEachOutputAndFoldsIt "
      "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_doSomething "
      "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_destructor"},
     {"docs/lessons/1-what-virtual-changes.md", "apply do-something-not-virtual",
      "Experiments/Patches.ApplyAsTheirLessonShows/do_something_not_virtual "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/do_something_not_virtual"},
-    {"docs/lessons/1-what-virtual-changes.md", "patch road",
+    {"docs/lessons/README.md", "patch road",
      "Experiments/Patches.ApplyAsTheirLessonShows/do_something_not_virtual "
      "Experiments/Patches.ApplyAsTheirLessonShows/base_destructor_not_virtual "
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something "
@@ -37,14 +38,23 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/Variants.RunAsTheLessonShows/DoSomethingRunsBasesVersionOnADerived "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/do_something_not_virtual "
      "FirstLesson.ShowsItsFirstExperimentsOutputWithinItsFirst80Lines "
+     "FirstLesson.AsksBeforeEachOutputAndFoldsIt "
      "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_doSomething"},
     {"docs/lessons/1-what-virtual-changes.md", "patch do-something-not-virtual",
      "Experiments/Patches.ApplyAsTheirLessonShows/do_something_not_virtual"},
     {"docs/lessons/1-what-virtual-changes.md", "revert do-something-not-virtual",
      "Experiments/Patches.ApplyAsTheirLessonShows/do_something_not_virtual "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/do_something_not_virtual"},
+    {"docs/lessons/1-what-virtual-changes.md", "command default_argument",
+     "Rule.TakesTheDefaultArgumentFromThePointersClassAndTheFunctionFromTheObjects"},
+    {"docs/lessons/1-what-virtual-changes.md", "default_argument",
+     "Rule.TakesTheDefaultArgumentFromThePointersClassAndTheFunctionFromTheObjects "
+     "Claims/Prose.StatesWhatItsBlocksShow/default_argument "
+     "FirstLesson.AsksBeforeEachOutputAndFoldsIt "
+     "Claims/Prose.StatesWhatItsBlocksShow/typeid_name"},
     {"docs/lessons/1-what-virtual-changes.md", "snippet vtable_model",
-     "SnippetFiles.AreWhatTheLessonsShow"},
+     "SnippetFiles.AreWhatTheLessonsShow "
+     "Claims/Prose.StatesWhatItsBlocksShow/exercise_table"},
     {"docs/lessons/1-what-virtual-changes.md", "command vtable_model",
      "Model.CallsEachObjectsOwnShowThroughItsTable"},
     {"docs/lessons/1-what-virtual-changes.md", "vtable_model",
@@ -58,35 +68,45 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Picture.DrawsTheTablesOfBaseAndDerivedAsTheClassDumpHasThem "
      "MachineCode.TeardownCallsDoSomethingAndTheDeletingDestructorThroughTheTable "
      "Claims/Prose.StatesWhatItsBlocksShow/doSomethings_slot "
-     "Claims/Prose.StatesWhatItsBlocksShow/deleting_destructor_call"},
+     "Claims/Prose.StatesWhatItsBlocksShow/deleting_destructor_call "
+     "Claims/Prose.StatesWhatItsBlocksShow/base_constructors_slot"},
     {"docs/lessons/1-what-virtual-changes.md", "vtable Derived",
      "ClassDump.ShowsTheTablesOfTeardownsClasses "
      "ClassDump.ShowsTheSameSlotsInBasesAndDerivedsTablesAndInGdb "
      "Picture.DrawsTheTablesOfBaseAndDerivedAsTheClassDumpHasThem "
      "Claims/Prose.StatesWhatItsBlocksShow/gdb_slots "
      "Claims/Prose.StatesWhatItsBlocksShow/destructors_slots"},
-    {"docs/lessons/1-what-virtual-changes.md", "command sizes of teardown",
+    {"docs/lessons/asides/sizes-and-padding.md", "command sizes of teardown",
      "ClassDump.ShowsTheSizesAndWhereTheHiddenPointerPoints"},
-    {"docs/lessons/1-what-virtual-changes.md", "sizes of teardown",
+    {"docs/lessons/asides/sizes-and-padding.md", "sizes of teardown",
      "ClassDump.ShowsTheSizesAndWhereTheHiddenPointerPoints "
      "Claims/Prose.StatesWhatItsBlocksShow/sizes "
+     "Claims/Prose.StatesWhatItsBlocksShow/sizes_in_the_picture "
+     "Claims/Prose.StatesWhatItsBlocksShow/own_class_table_once_built "
      "Claims/Prose.StatesWhatItsBlocksShow/address_point "
      "Claims/Prose.StatesWhatItsBlocksShow/doSomethings_slot "
      "Claims/Prose.StatesWhatItsBlocksShow/destructors_slots "
      "Claims/Prose.StatesWhatItsBlocksShow/deleting_destructor_call"},
+    {"docs/lessons/asides/sizes-and-padding.md", "command padding",
+     "Sizes.OfAClassWithAVirtualFunctionAndAnIntArePaddedToItsAlignment"},
+    {"docs/lessons/asides/sizes-and-padding.md", "padding",
+     "Sizes.OfAClassWithAVirtualFunctionAndAnIntArePaddedToItsAlignment "
+     "Claims/Prose.StatesWhatItsBlocksShow/padding"},
     {"docs/lessons/1-what-virtual-changes.md", "picture Base and Derived",
      "Picture.DrawsTheTablesOfBaseAndDerivedAsTheClassDumpHasThem "
      "Picture.DrawsEachObjectPointingToItsTablesAddressPoint "
      "Picture.DrawsOnlyTheDeletingDestructorAsGivingTheStorageBack"},
-    {"docs/lessons/1-what-virtual-changes.md", "command call cost",
+    {"docs/lessons/asides/call-cost.md", "command call cost",
      "Cost.IsWhatCachegrindCountsOfACallThroughTheTableAndOfOneInlined"},
-    {"docs/lessons/1-what-virtual-changes.md", "call cost",
+    {"docs/lessons/asides/call-cost.md", "call cost",
      "Cost.IsWhatCachegrindCountsOfACallThroughTheTableAndOfOneInlined "
      "Claims/Prose.StatesWhatItsBlocksShow/cost"},
     {"docs/lessons/1-what-virtual-changes.md", "command exercise vtable_model",
-     "Model.RunsChildsShowForAnObjectThatPointsToChildsTable"},
+     "Model.RunsChildsShowForAnObjectThatPointsToChildsTable "
+     "Claims/Prose.StatesWhatItsBlocksShow/exercise_table"},
     {"docs/lessons/1-what-virtual-changes.md", "exercise vtable_model",
-     "Model.RunsChildsShowForAnObjectThatPointsToChildsTable"},
+     "Model.RunsChildsShowForAnObjectThatPointsToChildsTable "
+     "Claims/Prose.StatesWhatItsBlocksShow/exercise_table"},
     {"docs/lessons/2-deleting-through-a-base.md", "apply base-destructor-not-virtual",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_destructor_not_virtual "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_destructor_not_virtual "
@@ -98,19 +118,21 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/2-deleting-through-a-base.md", "command memcheck",
      "WithoutVirtual.LosesTheBufferUnderMemcheck"},
     {"docs/lessons/2-deleting-through-a-base.md", "memcheck",
-     "WithoutVirtual.LosesTheBufferUnderMemcheck"},
+     "WithoutVirtual.LosesTheBufferUnderMemcheck "
+     "Claims/Prose.StatesWhatItsBlocksShow/block_given_back "
+     "Claims/Prose.StatesWhatItsBlocksShow/aside_block_given_back"},
     {"docs/lessons/2-deleting-through-a-base.md", "patch base-destructor-not-virtual",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_destructor_not_virtual"},
     {"docs/lessons/2-deleting-through-a-base.md", "command tables without a virtual destructor",
      "ClassDump.ShowsNoSlotForADestructorThatIsNotVirtual"},
     {"docs/lessons/2-deleting-through-a-base.md", "tables without a virtual destructor",
      "ClassDump.ShowsNoSlotForADestructorThatIsNotVirtual"},
-    {"docs/lessons/2-deleting-through-a-base.md", "command ~Base without virtual",
+    {"docs/lessons/asides/address-sanitizer.md", "command ~Base without virtual",
      "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_without_virtual "
      "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_without_virtual"},
-    {"docs/lessons/2-deleting-through-a-base.md", "g++ ~Base without virtual",
+    {"docs/lessons/asides/address-sanitizer.md", "g++ ~Base without virtual",
      "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_without_virtual"},
-    {"docs/lessons/2-deleting-through-a-base.md", "clang++ ~Base without virtual",
+    {"docs/lessons/asides/address-sanitizer.md", "clang++ ~Base without virtual",
      "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_without_virtual"},
     {"docs/lessons/2-deleting-through-a-base.md", "revert base-destructor-not-virtual",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_destructor_not_virtual "
@@ -118,10 +140,10 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/2-deleting-through-a-base.md", "snippet delete_through_child",
      "SnippetFiles.AreWhatTheLessonsShow "
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/delete_through_child"},
-    {"docs/lessons/2-deleting-through-a-base.md", "command delete_through_child",
+    {"docs/lessons/asides/address-sanitizer.md", "command delete_through_child",
      "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/delete_through_child "
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/delete_through_child"},
-    {"docs/lessons/2-deleting-through-a-base.md", "diagnostics delete_through_child",
+    {"docs/lessons/asides/address-sanitizer.md", "diagnostics delete_through_child",
      "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/delete_through_child"},
     {"docs/lessons/2-deleting-through-a-base.md", "apply announcing-destructors",
      "Experiments/Patches.ApplyAsTheirLessonShows/announcing_destructors "
@@ -131,13 +153,32 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/announcing_destructors"},
     {"docs/lessons/2-deleting-through-a-base.md", "patch announcing-destructors",
      "Experiments/Patches.ApplyAsTheirLessonShows/announcing_destructors"},
+    {"docs/lessons/2-deleting-through-a-base.md", "command run delete_through_child",
+     "OneLevelDown.DeletingAGrandChildThroughAChildRunsChildsDestructorAlone"},
+    {"docs/lessons/2-deleting-through-a-base.md", "run delete_through_child",
+     "OneLevelDown.DeletingAGrandChildThroughAChildRunsChildsDestructorAlone "
+     "Claims/Prose.StatesWhatItsBlocksShow/destructor_alone"},
+    {"docs/lessons/2-deleting-through-a-base.md", "command mend delete_through_child",
+     "OneLevelDown.AVirtualChildDestructorRunsGrandChildsFirst"},
+    {"docs/lessons/2-deleting-through-a-base.md", "mend delete_through_child",
+     "OneLevelDown.AVirtualChildDestructorRunsGrandChildsFirst "
+     "Claims/Prose.StatesWhatItsBlocksShow/mended_destructors"},
+    {"docs/lessons/2-deleting-through-a-base.md", "command unique_mama",
+     "UniquePointers.ToMamaStopAtMamasProtectedDestructor"},
+    {"docs/lessons/2-deleting-through-a-base.md", "diagnostics unique_mama",
+     "UniquePointers.ToMamaStopAtMamasProtectedDestructor"},
+    {"docs/lessons/2-deleting-through-a-base.md", "command run shared_mama",
+     "OneLevelDown.ASharedPointerToMamaMadeByMakeSharedDestroysAChildAsAChild"},
+    {"docs/lessons/2-deleting-through-a-base.md", "run shared_mama",
+     "OneLevelDown.ASharedPointerToMamaMadeByMakeSharedDestroysAChildAsAChild"},
     {"docs/lessons/2-deleting-through-a-base.md", "revert announcing-destructors",
      "Experiments/Patches.ApplyAsTheirLessonShows/announcing_destructors "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/announcing_destructors"},
     {"docs/lessons/2-deleting-through-a-base.md", "command exercise memcheck",
      "WithoutVirtual.LosesNothingForABase"},
     {"docs/lessons/2-deleting-through-a-base.md", "exercise memcheck",
-     "WithoutVirtual.LosesNothingForABase"},
+     "WithoutVirtual.LosesNothingForABase "
+     "Claims/Prose.StatesWhatItsBlocksShow/exercise_answer"},
     {"docs/lessons/3-in-the-machine.md", "command gdb",
      "Gdb.ShowsTheHiddenPointerOfALiveDerivedAndTheTableItPointsTo"},
     {"docs/lessons/3-in-the-machine.md", "gdb",
@@ -200,28 +241,26 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/new_mama"},
     {"docs/lessons/4-what-each-keyword-buys.md", "diagnostics new_mama",
      "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/new_mama"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "command class dump lines",
-     "ClassDump.IsAsLongAsTheLessonSays"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "class dump lines",
-     "ClassDump.IsAsLongAsTheLessonSays "
-     "Claims/Prose.StatesWhatItsBlocksShow/class_dump_lines"},
     {"docs/lessons/4-what-each-keyword-buys.md", "command tables of lineage",
      "ClassDump.ShowsTheTablesOfLineagesClasses"},
     {"docs/lessons/4-what-each-keyword-buys.md", "vtable Mama",
      "ClassDump.ShowsTheTablesOfLineagesClasses "
-     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry"},
+     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry "
+     "Claims/Prose.StatesWhatItsBlocksShow/lineages_slots"},
     {"docs/lessons/4-what-each-keyword-buys.md", "vtable Child",
      "ClassDump.ShowsTheTablesOfLineagesClasses "
      "MachineCode.LineageCallsShowThroughTheTableOnlyAndOnce "
      "MachineCode.GppCallsShowDirectlyWhereMainSeesTheObjectsBuilt "
      "Claims/Prose.StatesWhatItsBlocksShow/childs_address_point "
      "Claims/Prose.StatesWhatItsBlocksShow/shows_slot "
-     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry"},
+     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry "
+     "Claims/Prose.StatesWhatItsBlocksShow/lineages_slots"},
     {"docs/lessons/4-what-each-keyword-buys.md", "vtable GrandChild",
      "ClassDump.ShowsTheTablesOfLineagesClasses "
      "Claims/Prose.StatesWhatItsBlocksShow/shows_slot "
      "Claims/Prose.StatesWhatItsBlocksShow/grandchilds_address_point "
-     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry"},
+     "Claims/Prose.StatesWhatItsBlocksShow/shows_entry "
+     "Claims/Prose.StatesWhatItsBlocksShow/lineages_slots"},
     {"docs/lessons/4-what-each-keyword-buys.md", "snippet delete_through_mama",
      "SnippetFiles.AreWhatTheLessonsShow "
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/delete_through_mama"},
@@ -238,20 +277,6 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/override_mismatch"},
     {"docs/lessons/4-what-each-keyword-buys.md", "diagnostics override_mismatch",
      "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/override_mismatch"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "command doSomething with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_doSomething_with_only_virtual_out "
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_doSomething_with_only_virtual_out"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "g++ doSomething with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_doSomething_with_only_virtual_out"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "clang++ doSomething with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_doSomething_with_only_virtual_out"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "command ~Base with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_with_only_virtual_out "
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_with_only_virtual_out"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "g++ ~Base with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_with_only_virtual_out"},
-    {"docs/lessons/4-what-each-keyword-buys.md", "clang++ ~Base with only virtual out",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_with_only_virtual_out"},
     {"docs/lessons/4-what-each-keyword-buys.md", "apply child-show-without-override",
      "Experiments/Patches.ApplyAsTheirLessonShows/child_show_without_override "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/child_show_without_override"},
@@ -279,17 +304,26 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/4-what-each-keyword-buys.md", "diagnostics derive_from_grandchild",
      "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/derive_from_grandchild"},
     {"docs/lessons/4-what-each-keyword-buys.md", "command exercise override",
-     "Exercises.OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride"},
+     "Exercises.OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride "
+     "Claims/Prose.StatesWhatItsBlocksShow/exercise_override_compilers "
+     "Claims/Prose.StatesWhatItsBlocksShow/gpp_hidden_warning"},
     {"docs/lessons/4-what-each-keyword-buys.md", "exercise override",
-     "Exercises.OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride"},
+     "Exercises.OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride "
+     "Claims/Prose.StatesWhatItsBlocksShow/exercise_override_compilers"},
     {"docs/lessons/5-construction-and-destruction.md", "apply base-constructor-calls-do-something",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
     {"docs/lessons/5-construction-and-destruction.md", "run base-constructor-calls-do-something",
      "Experiments/Variants.RunAsTheLessonShows/AVirtualCallInBasesConstructorReachesBasesVersion "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something "
+     "Claims/Prose.StatesWhatItsBlocksShow/virtual_call_while_built"},
     {"docs/lessons/5-construction-and-destruction.md", "patch base-constructor-calls-do-something",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something"},
+    {"docs/lessons/5-construction-and-destruction.md", "command clang++ Base::Base",
+     "MachineCode.ClangCallsDoSomethingThroughTheTableInBasesConstructorAndGppDoesNot"},
+    {"docs/lessons/5-construction-and-destruction.md", "clang++ Base::Base",
+     "MachineCode.ClangCallsDoSomethingThroughTheTableInBasesConstructorAndGppDoesNot "
+     "Claims/Prose.StatesWhatItsBlocksShow/base_constructors_slot"},
     {"docs/lessons/5-construction-and-destruction.md", "revert base-constructor-calls-do-something",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
@@ -308,17 +342,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/5-construction-and-destruction.md", "pure virtual call",
      "WhileBuilt.APureVirtualCallEndsTheProgramWithTheRuntimesMessage "
      "Claims/Prose.StatesWhatItsBlocksShow/abort_status"},
-    {"docs/lessons/5-construction-and-destruction.md", "pure virtual call with libc++",
-     "WhileBuilt.APureVirtualCallEndsTheProgramWithTheRuntimesMessage"},
     {"docs/lessons/5-construction-and-destruction.md", "patch mama-constructor-calls-show",
      "Experiments/Patches.ApplyAsTheirLessonShows/mama_constructor_calls_show"},
-    {"docs/lessons/5-construction-and-destruction.md", "command show by name",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_by_name "
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_by_name"},
-    {"docs/lessons/5-construction-and-destruction.md", "g++ show by name",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_by_name"},
-    {"docs/lessons/5-construction-and-destruction.md", "clang++ show by name",
-     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_by_name"},
     {"docs/lessons/5-construction-and-destruction.md", "revert mama-constructor-calls-show",
      "Experiments/Patches.ApplyAsTheirLessonShows/mama_constructor_calls_show "
      "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/mama_constructor_calls_show"},
@@ -338,12 +363,34 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/5-construction-and-destruction.md",
      "exercise base-constructor-calls-do-something",
      "Experiments/Variants.RunAsTheLessonShows/ABaseIsABaseFromItsConstructorToItsDestructor "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
+     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something "
+     "Claims/Prose.StatesWhatItsBlocksShow/a_base_from_start_to_end"},
     {"docs/lessons/6-where-the-table-lives.md", "command tables in mama.cpp.o",
      "Linker.NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined "
      "ObjectFiles.OfTheKeyFunctionsHoldTheTables"},
     {"docs/lessons/6-where-the-table-lives.md", "tables in mama.cpp.o",
-     "ObjectFiles.OfTheKeyFunctionsHoldTheTables"},
+     "ObjectFiles.OfTheKeyFunctionsHoldTheTables "
+     "Claims/Prose.StatesWhatItsBlocksShow/weak_tables_of_gpp"},
+    {"docs/lessons/6-where-the-table-lives.md", "command clang++ tables in mama.o",
+     "ObjectFiles.OfClangHoldTheKeyFunctionsTablesAsOrdinaryData "
+     "Claims/Prose.StatesWhatItsBlocksShow/ordinary_tables_of_clangpp"},
+    {"docs/lessons/6-where-the-table-lives.md", "clang++ tables in mama.o",
+     "ObjectFiles.OfClangHoldTheKeyFunctionsTablesAsOrdinaryData "
+     "Claims/Prose.StatesWhatItsBlocksShow/ordinary_tables_of_clangpp"},
+    {"docs/lessons/6-where-the-table-lives.md", "snippet key_function",
+     "SnippetFiles.AreWhatTheLessonsShow"},
+    {"docs/lessons/6-where-the-table-lives.md", "command key_function",
+     "ObjectFiles.HoldTheTableWhereTheFirstVirtualFunctionThatIsNotInlineIsDefined"},
+    {"docs/lessons/6-where-the-table-lives.md", "key_function",
+     "ObjectFiles.HoldTheTableWhereTheFirstVirtualFunctionThatIsNotInlineIsDefined"},
+    {"docs/lessons/6-where-the-table-lives.md", "command key_function without inline",
+     "ObjectFiles.HoldTheTableWhereTheFirstVirtualFunctionThatIsNotInlineIsDefined"},
+    {"docs/lessons/6-where-the-table-lives.md", "key_function without inline",
+     "ObjectFiles.HoldTheTableWhereTheFirstVirtualFunctionThatIsNotInlineIsDefined "
+     "Claims/Prose.StatesWhatItsBlocksShow/weak_tables_of_gpp "
+     "Claims/Prose.StatesWhatItsBlocksShow/weak_and_ordinary_without_inline"},
+    {"docs/lessons/6-where-the-table-lives.md", "patch child-show-undefined",
+     "Experiments/Patches.ApplyAsTheirLessonShows/child_show_undefined"},
     {"docs/lessons/6-where-the-table-lives.md", "apply child-show-undefined",
      "Experiments/Patches.ApplyAsTheirLessonShows/child_show_undefined "
      "Linker.NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined"},
@@ -352,29 +399,49 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Claims/Prose.StatesWhatItsBlocksShow/key_functions_line"},
     {"docs/lessons/6-where-the-table-lives.md", "tables in mama.cpp.o without Child::show",
      "Linker.NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined"},
-    {"docs/lessons/6-where-the-table-lives.md", "patch child-show-undefined",
-     "Experiments/Patches.ApplyAsTheirLessonShows/child_show_undefined"},
     {"docs/lessons/6-where-the-table-lives.md", "revert child-show-undefined",
      "Experiments/Patches.ApplyAsTheirLessonShows/child_show_undefined "
      "Linker.NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined"},
+    {"docs/lessons/6-where-the-table-lives.md", "command exercise unoptimised object files",
+     "ObjectFiles.WithoutOptimisationHoldATableOfMamaWhereTheConstructorsAre"},
+    {"docs/lessons/6-where-the-table-lives.md", "exercise unoptimised object files",
+     "ObjectFiles.WithoutOptimisationHoldATableOfMamaWhereTheConstructorsAre "
+     "Claims/Prose.StatesWhatItsBlocksShow/mamas_table_unoptimised"},
     {"docs/lessons/6-where-the-table-lives.md", "command exercise tables in lineage",
      "ObjectFiles.OfTheProgramHoldNoTableOfMama"},
     {"docs/lessons/6-where-the-table-lives.md", "exercise tables in lineage",
-     "ObjectFiles.OfTheProgramHoldNoTableOfMama"},
-    {"docs/lessons/6-where-the-table-lives.md", "command exercise unoptimised mama.cpp.o",
-     "ObjectFiles.WithoutOptimisationHoldATableOfMama"},
-    {"docs/lessons/6-where-the-table-lives.md", "exercise unoptimised mama.cpp.o",
-     "ObjectFiles.WithoutOptimisationHoldATableOfMama"},
+     "ObjectFiles.OfTheProgramHoldNoTableOfMama "
+     "Claims/Prose.StatesWhatItsBlocksShow/mamas_table_optimised"},
     {"docs/lessons/asides/address-sanitizer.md", "command address sanitizer",
      "WithoutVirtual.DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines"},
     {"docs/lessons/asides/address-sanitizer.md", "address sanitizer",
      "WithoutVirtual.DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines "
-     "Claims/Prose.StatesWhatItsBlocksShow/bytes_given_back "
      "Claims/Prose.StatesWhatItsBlocksShow/asan_sizes"},
+    {"docs/lessons/asides/address-sanitizer.md", "command delete without virtual",
+     "MachineCode.GppHandsOperatorDeleteTheSizeOfABaseAndClangNone"},
+    {"docs/lessons/asides/address-sanitizer.md", "g++ delete without virtual",
+     "MachineCode.GppHandsOperatorDeleteTheSizeOfABaseAndClangNone "
+     "Claims/Prose.StatesWhatItsBlocksShow/size_told "
+     "Claims/Prose.StatesWhatItsBlocksShow/aside_size_told"},
+    {"docs/lessons/asides/address-sanitizer.md", "clang++ delete without virtual",
+     "MachineCode.GppHandsOperatorDeleteTheSizeOfABaseAndClangNone "
+     "Claims/Prose.StatesWhatItsBlocksShow/size_told"},
+    {"docs/lessons/asides/address-sanitizer.md", "command libstdc++ operator delete",
+     "MachineCode.LibstdcxxsOperatorDeleteDropsTheSizeOnTheWayToFree"},
+    {"docs/lessons/asides/address-sanitizer.md", "libstdc++ operator delete",
+     "MachineCode.LibstdcxxsOperatorDeleteDropsTheSizeOnTheWayToFree "
+     "Claims/Prose.StatesWhatItsBlocksShow/library_free"},
     {"docs/lessons/asides/buffering-under-gdb.md", "command gdb continue",
      "Gdb.PassesTheProgramsLinesOnAtItsEndWhenOutputIsAPipe"},
     {"docs/lessons/asides/buffering-under-gdb.md", "gdb continue",
      "Gdb.PassesTheProgramsLinesOnAtItsEndWhenOutputIsAPipe"},
+    {"docs/lessons/asides/casting-down.md", "snippet wrong_downcast",
+     "SnippetFiles.AreWhatTheLessonsShow"},
+    {"docs/lessons/asides/casting-down.md", "command wrong_downcast",
+     "Sanitizer.ReportsTheWrongCastDownWhereDynamicCastGivesANullPointer"},
+    {"docs/lessons/asides/casting-down.md", "wrong_downcast",
+     "Sanitizer.ReportsTheWrongCastDownWhereDynamicCastGivesANullPointer "
+     "Claims/Prose.StatesWhatItsBlocksShow/dynamic_cast_gives"},
     {"docs/lessons/asides/ctype-facet.md", "snippet end_line",
      "SnippetFiles.AreWhatTheLessonsShow"},
     {"docs/lessons/asides/ctype-facet.md", "command end_line",
@@ -395,7 +462,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/asides/microsoft-abi.md", "command microsoft tables of lineage",
      "MicrosoftAbi.LaysOutLineagesTablesAsTheAsideShows"},
     {"docs/lessons/asides/microsoft-abi.md", "microsoft tables of lineage",
-     "MicrosoftAbi.LaysOutLineagesTablesAsTheAsideShows"},
+     "MicrosoftAbi.LaysOutLineagesTablesAsTheAsideShows "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_shows_index"},
     {"docs/lessons/asides/microsoft-abi.md", "command libc++ headers",
      "MicrosoftAbi.LaysOutTeardownsTablesWithOneDestructorSlot "
      "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts "
@@ -403,22 +471,60 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/asides/microsoft-abi.md", "command microsoft tables of teardown",
      "MicrosoftAbi.LaysOutTeardownsTablesWithOneDestructorSlot"},
     {"docs/lessons/asides/microsoft-abi.md", "microsoft tables of teardown",
-     "MicrosoftAbi.LaysOutTeardownsTablesWithOneDestructorSlot"},
+     "MicrosoftAbi.LaysOutTeardownsTablesWithOneDestructorSlot "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_destructor_slot_count"},
     {"docs/lessons/asides/microsoft-abi.md", "snippet destructor_calls",
      "SnippetFiles.AreWhatTheLessonsShow"},
     {"docs/lessons/asides/microsoft-abi.md", "command itanium destructor calls",
      "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts"},
     {"docs/lessons/asides/microsoft-abi.md", "itanium destructor calls",
-     "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts"},
+     "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_destructor_slots "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_destructor_slot_count"},
     {"docs/lessons/asides/microsoft-abi.md", "command microsoft destructor calls",
      "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts"},
     {"docs/lessons/asides/microsoft-abi.md", "microsoft destructor calls",
-     "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts"},
+     "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_destructor_slots "
+     "Claims/Prose.StatesWhatItsBlocksShow/scalar_deleting_flag"},
     {"docs/lessons/asides/microsoft-abi.md", "command microsoft record layouts",
      "MicrosoftAbi.GivesTheSizesOfBaseAndDerivedOn32And64BitWindows"},
     {"docs/lessons/asides/microsoft-abi.md", "microsoft record layouts",
      "MicrosoftAbi.GivesTheSizesOfBaseAndDerivedOn32And64BitWindows "
-     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_sizes"},
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_sizes "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_destructor_slots "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_table_symbols"},
+    {"docs/lessons/asides/microsoft-abi.md", "command microsoft object file of lineage",
+     "MicrosoftAbi.WritesEachTableIntoTheObjectFileThatNeedsIt"},
+    {"docs/lessons/asides/microsoft-abi.md", "microsoft object file of lineage",
+     "MicrosoftAbi.WritesEachTableIntoTheObjectFileThatNeedsIt "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_table_symbols"},
+    {"docs/lessons/asides/override-when-the-base-changes.md",
+     "command doSomething with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_doSomething_with_only_virtual_out "
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_doSomething_with_only_virtual_out"},
+    {"docs/lessons/asides/override-when-the-base-changes.md",
+     "g++ doSomething with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_doSomething_with_only_virtual_out"},
+    {"docs/lessons/asides/override-when-the-base-changes.md",
+     "clang++ doSomething with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_doSomething_with_only_virtual_out"},
+    {"docs/lessons/asides/override-when-the-base-changes.md", "command ~Base with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_with_only_virtual_out "
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_with_only_virtual_out"},
+    {"docs/lessons/asides/override-when-the-base-changes.md", "g++ ~Base with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_Base_with_only_virtual_out"},
+    {"docs/lessons/asides/override-when-the-base-changes.md", "clang++ ~Base with only virtual out",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_with_only_virtual_out"},
+    {"docs/lessons/asides/pure-virtual-calls.md", "command show unqualified",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_unqualified "
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_unqualified"},
+    {"docs/lessons/asides/pure-virtual-calls.md", "g++ show unqualified",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_unqualified"},
+    {"docs/lessons/asides/pure-virtual-calls.md", "clang++ show unqualified",
+     "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_unqualified"},
+    {"docs/lessons/asides/pure-virtual-calls.md", "pure virtual call with libc++",
+     "WhileBuilt.APureVirtualCallEndsTheProgramWithTheRuntimesMessage"},
     {"docs/platforms.md", "msys2 build", "Platforms.BuildOnWindowsAsTheQuickStartBuildsOnLinux"},
 };
 

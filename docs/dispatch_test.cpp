@@ -12,7 +12,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base.h"
@@ -59,7 +61,22 @@ const testsupport::Prerequisite kNm = testsupport::findTool("nm", "binutils");
 const testsupport::Prerequisite kObjdump = testsupport::findTool("objdump", "binutils");
 const testsupport::Prerequisite kCxxfilt = testsupport::findTool("c++filt", "binutils");
 const testsupport::Prerequisite kGppTool = testsupport::findTool("g++", "g++");
+const testsupport::Prerequisite kClangTool = testsupport::findTool("clang++", "clang");
 const testsupport::Prerequisite kValgrindTool = testsupport::findTool("valgrind", "valgrind");
+
+// g++ and clang++, each that PATH holds, for what the lessons say that both print alike.
+std::vector<std::string> compilersOnPath() {
+  std::vector<std::string> compilers;
+  for (const testsupport::Prerequisite* compiler : {&kGppTool, &kClangTool}) {
+    if (!compiler->path.empty()) compilers.push_back(compiler->path);
+  }
+  return compilers;
+}
+
+// Either compiler, for a test that builds with each of the two that PATH holds.
+const testsupport::Prerequisite& eitherCompiler() {
+  return kGppTool.path.empty() ? kClangTool : kGppTool;
+}
 
 // The table's address point, where an object's hidden pointer points: past the offset to top and
 // the type information.
@@ -140,13 +157,50 @@ TEST_F(Model, RunsChildsShowForAnObjectThatPointsToChildsTable) {
   std::filesystem::remove(program);
 }
 
-class ClassDump : public LessonTest {};
+class Rule : public LessonTest {};
 
-TEST_F(ClassDump, IsAsLongAsTheLessonSays) {
-  SKIP_WITHOUT(lessons::gppBuild());
-  lessons::expectShows("class dump lines",
-                       outputOf(shownBlock("command class dump lines"), {{"g++ ", COMPILER " "}}));
+TEST_F(Rule, TakesTheDefaultArgumentFromThePointersClassAndTheFunctionFromTheObjects) {
+  SKIP_WITHOUT(eitherCompiler());
+  const std::string program = testsupport::scratch("default_argument");
+  for (const std::string& compiler : compilersOnPath()) {
+    SCOPED_TRACE(compiler);
+    lessons::expectShows("default_argument",
+                         outputOf(shownBlock("command default_argument"),
+                                  {{"g++ ", compiler + " "},
+                                   {"-o /tmp/default_argument", "-o " + program},
+                                   {"&& /tmp/default_argument", "&& " + program}}));
+  }
+  std::filesystem::remove(program);
 }
+
+class Sizes : public LessonTest {};
+
+// Whether `compiler` builds a program for 32-bit x86, which needs the 32-bit C library and
+// runtime.
+testsupport::Prerequisite thirtyTwoBitBuildsOf(const std::string& compiler) {
+  const std::string program = testsupport::scratch("empty32");
+  const Outcome built = testsupport::runAsShown("echo 'int main() {}' | " + compiler +
+                                                " -m32 -x c++ -o " + program + " - && " + program);
+  std::filesystem::remove(program);
+  return {built.status == 0 ? compiler : "",
+          compiler + " -m32 cannot build a program (Debian: g++-multilib):\n" + built.out};
+}
+
+TEST_F(Sizes, OfAClassWithAVirtualFunctionAndAnIntArePaddedToItsAlignment) {
+  SKIP_WITHOUT(eitherCompiler());
+  const std::string program = testsupport::scratch("padding");
+  for (const std::string& compiler : compilersOnPath()) {
+    SKIP_WITHOUT(thirtyTwoBitBuildsOf(compiler));
+    SCOPED_TRACE(compiler);
+    lessons::expectShows(
+        "padding", outputOf(shownBlock("command padding"), {{"g++ ", compiler + " "},
+                                                            {"-o /tmp/padding", "-o " + program},
+                                                            {"&& /tmp/padding", "&& " + program}}));
+  }
+  std::filesystem::remove(program);
+}
+
+class ClassDump : public LessonTest {};
 
 // The parts of grep's output, which it writes a line "--" between.
 std::vector<std::string> partsOf(const std::string& grepped) {
@@ -327,6 +381,8 @@ TEST_F(Picture, ShowsTheHiddenPointerMovingAsTheMachineCodeStoresIt) {
   }
   EXPECT_EQ(listed.size(), 4U);
   EXPECT_EQ(drawn, listed);
+  // Drawn top-down, the picture keeps its text large enough to read at the page's width.
+  EXPECT_EQ(shown("picture a life").front(), "flowchart TB");
 }
 
 class Cxxfilt : public LessonTest {};
@@ -379,7 +435,8 @@ TEST_F(Nm, ListsThreeDestructorsOfDerivedOfWhichTwoAreOneFunction) {
   EXPECT_NE(addresses["_ZN7DerivedD0Ev"], addresses["_ZN7DerivedD1Ev"]);
 }
 
-// The object files of the default build, which g++ makes.
+// The object files of the default build, which g++ makes, and those that the lesson's commands
+// make.
 class ObjectFiles : public LessonTest {};
 
 TEST_F(ObjectFiles, OfTheKeyFunctionsHoldTheTables) {
@@ -399,15 +456,49 @@ TEST_F(ObjectFiles, OfTheProgramHoldNoTableOfMama) {
                               std::regex("^[0-9a-f]+ "), "... "));
 }
 
-TEST_F(ObjectFiles, WithoutOptimisationHoldATableOfMama) {
+// What the lesson's commands for g++ and clang++ print, with each path of /tmp made one of this
+// test's own.
+std::string outputWithScratchFiles(const testsupport::Block& command, const std::string& file) {
+  const std::string path = testsupport::scratch(file);
+  const std::string shown = "/tmp/" + file;
+  std::vector<std::pair<std::string, std::string>> replacements;
+  for (const char* use : {"-o ", "nm -C "}) replacements.emplace_back(use + shown, use + path);
+  std::string printed = outputOf(command, replacements);
+  std::filesystem::remove(path);
+  return printed;
+}
+
+// clang++ 14 defines the tables of mama.cpp as ordinary data, where g++ 12 makes them weak.
+TEST_F(ObjectFiles, OfClangHoldTheKeyFunctionsTablesAsOrdinaryData) {
+  SKIP_WITHOUT(kNm);
+  SKIP_WITHOUT(kClangTool);
+  lessons::expectShows(
+      "clang++ tables in mama.o",
+      outputWithScratchFiles(shownBlock("command clang++ tables in mama.o"), "mama.o"));
+}
+
+// With its first virtual function declared inline, the snippet's object file only uses the table,
+// though it defines that function; without the inline, that function is the key function.
+TEST_F(ObjectFiles, HoldTheTableWhereTheFirstVirtualFunctionThatIsNotInlineIsDefined) {
   SKIP_WITHOUT(kNm);
   SKIP_WITHOUT(kGppTool);
-  const std::string object = testsupport::scratch("mama.o");
+  SKIP_WITHOUT(kClangTool);
   lessons::expectShows(
-      "exercise unoptimised mama.cpp.o",
-      outputOf(shownBlock("command exercise unoptimised mama.cpp.o"),
-               {{"-o /tmp/mama.o", "-o " + object}, {"nm -C /tmp/mama.o", "nm -C " + object}}));
-  std::filesystem::remove(object);
+      "key_function", outputWithScratchFiles(shownBlock("command key_function"), "key_function.o"));
+  lessons::expectShows(
+      "key_function without inline",
+      outputWithScratchFiles(shownBlock("command key_function without inline"), "key_function.o"));
+}
+
+TEST_F(ObjectFiles, WithoutOptimisationHoldATableOfMamaWhereTheConstructorsAre) {
+  SKIP_WITHOUT(kNm);
+  SKIP_WITHOUT(kGppTool);
+  const std::string prefix = testsupport::scratch("unoptimised_");
+  lessons::expectShows("exercise unoptimised object files",
+                       outputOf(shownBlock("command exercise unoptimised object files"),
+                                {{"-o /tmp/$file.o", "-o " + prefix + "$file.o"},
+                                 {"nm -C /tmp/$file.o", "nm -C " + prefix + "$file.o"}}));
+  for (const char* file : {"main", "mama"}) std::filesystem::remove(prefix + file + ".o");
 }
 
 class Cost : public LessonTest {};
@@ -548,6 +639,37 @@ TEST_F(MachineCode, TheDeletingDestructorGivesBackTheSizeOfItsClass) {
                               asShownMachineCode(outputOf(shownBlock("command objdump D0"))));
 }
 
+// The delete of teardown without a virtual ~Base, as each compiler makes it from the experiment's
+// sources: g++ tells operator delete the size of a Base, and clang++ calls the one without a size.
+TEST_F(MachineCode, GppHandsOperatorDeleteTheSizeOfABaseAndClangNone) {
+  SKIP_WITHOUT(kCxxfilt);
+  const lessons::Experiment& experiment = lessons::experimentOf("base-destructor-not-virtual");
+  SKIP_WITHOUT(lessons::variantOf(experiment));
+  const std::string command = joined(shown("command delete without virtual"));
+  for (const auto& [compiler, package, key] :
+       {std::tuple{"g++", "g++", "g++ delete without virtual"},
+        {"clang++", "clang", "clang++ delete without virtual"}}) {
+    SKIP_WITHOUT(testsupport::findTool(compiler, package));
+    const Outcome outcome =
+        testsupport::runInShell(lessons::replaced(command, {{"g++ ", std::string(compiler) + " "}}),
+                                lessons::patchedSourcesOf(experiment));
+    EXPECT_EQ(outcome.status, 0) << compiler << "\n" << outcome.out;
+    lessons::expectShows(key, asShownMachineCode(outcome.out));
+  }
+}
+
+// libstdc++'s operator delete that takes a size drops it on the way to free, as gdb shows the
+// library that g++ links.
+TEST_F(MachineCode, LibstdcxxsOperatorDeleteDropsTheSizeOnTheWayToFree) {
+  SKIP_WITHOUT(kGdb);
+  SKIP_WITHOUT(kGppTool);
+  const Outcome outcome =
+      testsupport::runAsShown(joined(shown("command libstdc++ operator delete")));
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  lessons::expectShows("libstdc++ operator delete",
+                       masked(asShownMachineCode(outcome.out), std::regex("0x[0-9a-f]+"), "0x..."));
+}
+
 // The assembly that g++ makes of a snippet, as the lessons show it.
 Lines assemblyOf(const testsupport::Block& command) {
   return asShownMachineCode(outputOf(command, {{"g++ ", std::string(kGppTool.path) + " "}}));
@@ -584,6 +706,35 @@ TEST_F(MachineCode, LinkTimeOptimisationCallsEachShowDirectly) {
                  {"--no-show-raw-insn /tmp/lineage_lto", "--no-show-raw-insn " + program}})),
             shown("flto"));
   std::filesystem::remove(program);
+}
+
+// With the experiment of lesson 5 applied, clang++'s Base() calls doSomething through the table
+// that it has just stored, and g++'s, which knows that the object is a Base, reads no table.
+TEST_F(MachineCode, ClangCallsDoSomethingThroughTheTableInBasesConstructorAndGppDoesNot) {
+  SKIP_WITHOUT(kClangTool);
+  SKIP_WITHOUT(kGppTool);
+  SKIP_WITHOUT(kCxxfilt);
+  const lessons::Experiment& experiment =
+      lessons::experimentOf("base-constructor-calls-do-something");
+  SKIP_WITHOUT(lessons::variantOf(experiment));
+  const testsupport::Block& command = shownBlock("command clang++ Base::Base");
+  const auto assemblyBy = [&](const std::string& compiler) {
+    const Outcome outcome = testsupport::runInShell(
+        lessons::replaced(joined(command.lines), {{"clang++ ", compiler + " "}}),
+        lessons::patchedSourcesOf(experiment));
+    EXPECT_EQ(outcome.status, 0) << outcome.out;
+    return asShownMachineCode(outcome.out);
+  };
+  lessons::expectExcerptShows("clang++ Base::Base", assemblyBy(kClangTool.path));
+  const Lines gpp = assemblyBy(kGppTool.path);
+  ASSERT_FALSE(gpp.empty());
+  EXPECT_EQ(gpp.front(), "Base::Base():");
+  static const std::regex kThroughATable(R"(^(call|jmp)q? \*)");
+  EXPECT_EQ(std::count_if(
+                gpp.begin(), gpp.end(),
+                [](const std::string& line) { return std::regex_search(line, kThroughATable); }),
+            0)
+      << joined(gpp);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base.h"
@@ -339,15 +340,102 @@ TEST_F(WithoutVirtual, LosesNothingForABase) {
   lessons::expectExcerptShows("exercise memcheck", testsupport::asShown(outcome.out));
 }
 
-// The sanitized variant, which the tests build beside the others.
+// The sanitized variant, which the tests build beside the others, run by the path that the aside
+// shows: the one that the test preset's build gives it.
 TEST_F(WithoutVirtual, DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines) {
   const Experiment& experiment = experimentOf("base-destructor-not-virtual");
   SKIP_WITHOUT(variantOf(experiment));
   SKIP_WITHOUT(
       (lessons::Prerequisite{std::string_view(ASAN_MISSING).empty() ? "asan" : "", ASAN_MISSING}));
-  const Outcome outcome = testsupport::runAsShown(joined(shown("command address sanitizer")));
+  const std::string program = EXPERIMENTS_DIR "/" + experiment.patch + "/teardown-asan";
+  const std::string shownPath =
+      "./build/test/" + std::filesystem::path(program).lexically_relative(BUILD_DIR).string();
+  const Block& command = shownBlock("command address sanitizer");
+  ASSERT_NE(joined(command.lines).find(shownPath), std::string::npos)
+      << command.where() << " does not run " << shownPath;
+  const Outcome outcome = testsupport::runInShell(
+      lessons::replaced(joined(command.lines), {{shownPath, program}}), SOURCE_DIR);
   EXPECT_NE(outcome.status, 0) << outcome.out;
   lessons::expectExcerptShows("address sanitizer", testsupport::asShown(outcome.out));
+}
+
+// The compilers that the lessons name, as their commands find them.
+std::vector<lessons::Prerequisite> lessonsCompilers() {
+  std::vector<lessons::Prerequisite> found;
+  for (const auto& [compiler, package] : {std::pair{"g++", "g++"}, {"clang++", "clang"}}) {
+    lessons::Prerequisite tool = testsupport::findTool(compiler, package);
+    if (!tool.path.empty()) found.push_back(tool);
+  }
+  return found;
+}
+
+// A learner's tree with the destructors that announce themselves applied: a copy of lineage's
+// patched sources and of the snippets, in a scratch folder of its own, where lesson 2's commands
+// run as typed, each compiler in place of the g++ that they name, and the scratch folder in place
+// of /tmp.
+class OneLevelDown : public LessonTest {
+ protected:
+  void SetUp() override {
+    LessonTest::SetUp();
+    namespace fs = std::filesystem;
+    const Experiment& experiment = experimentOf("announcing-destructors");
+    SKIP_WITHOUT(variantOf(experiment));
+    compilers_ = lessonsCompilers();
+    SKIP_WITHOUT((compilers_.empty() ? lessons::Prerequisite{"",
+                                                             "neither g++ nor clang++ is on "
+                                                             "PATH (Debian: g++, clang)"}
+                                     : compilers_.front()));
+    tree_ = testsupport::scratch("one-level-down");
+    fs::remove_all(tree_);
+    fs::create_directories(tree_ + "/docs/lessons");
+    fs::copy(lessons::patchedSourcesOf(experiment), tree_, fs::copy_options::recursive);
+    fs::copy(SOURCE_DIR "/docs/lessons/snippets", tree_ + "/docs/lessons/snippets",
+             fs::copy_options::recursive);
+  }
+
+  void TearDown() override {
+    if (!tree_.empty()) std::filesystem::remove_all(tree_);
+    LessonTest::TearDown();
+  }
+
+  // Expects the block marked `command` to print the block marked `printed` with each compiler.
+  void expectPrints(std::string_view command, std::string_view printed) const {
+    const std::string commands = joined(shown(command));
+    for (const lessons::Prerequisite& compiler : compilers_) {
+      SCOPED_TRACE(compiler.path);
+      const std::string typed =
+          std::regex_replace(lessons::replaced(commands, {{"g++ ", compiler.path + " "}}),
+                             std::regex("/tmp/"), tree_ + "/");
+      const Outcome outcome = testsupport::runInShell(typed, tree_);
+      EXPECT_EQ(outcome.status, 0) << typed << "\n" << outcome.out;
+      lessons::expectShows(printed, outcome.out);
+    }
+  }
+
+  // What the copy's file at `path`, from the top of the tree, holds.
+  std::string contentsOf(const std::string& path) const {
+    return testsupport::contentsOf(tree_ + "/" + path);
+  }
+
+ private:
+  std::vector<lessons::Prerequisite> compilers_;
+  std::string tree_;
+};
+
+TEST_F(OneLevelDown, DeletingAGrandChildThroughAChildRunsChildsDestructorAlone) {
+  expectPrints("command run delete_through_child", "run delete_through_child");
+}
+
+// The mend puts virtual before ~Child, and the same command takes it out, so that the experiment
+// can be taken out again as the lesson shows.
+TEST_F(OneLevelDown, AVirtualChildDestructorRunsGrandChildsFirst) {
+  const std::string header = contentsOf("lineage/mama.h");
+  expectPrints("command mend delete_through_child", "mend delete_through_child");
+  EXPECT_EQ(contentsOf("lineage/mama.h"), header);
+}
+
+TEST_F(OneLevelDown, ASharedPointerToMamaMadeByMakeSharedDestroysAChildAsAChild) {
+  expectPrints("command run shared_mama", "run shared_mama");
 }
 
 class WhileBuilt : public LessonTest {};
@@ -375,6 +463,81 @@ TEST_F(WhileBuilt, APureVirtualCallEndsTheProgramWithTheRuntimesMessage) {
     EXPECT_TRUE(run->front().starts_with(lessons::promptOf(experiment.program))) << run->front();
     EXPECT_EQ(Lines(run->end() - 2, run->end()), ending);
   }
+}
+
+// What a form of the call in Mama's constructor does once built: "aborts" when it goes through the
+// table to the runtime's pure virtual call, "does not link" when it calls Mama::show itself.
+std::string whatTheCallDoes(const std::string& compiler, const std::string& call,
+                            const std::string& optimisation) {
+  const std::string folder = testsupport::scratch("pure-virtual-call");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string sources =
+      lessons::patchedSourcesOf(experimentOf("mama-constructor-calls-show")) + "/lineage";
+  std::string header = testsupport::contentsOf(sources + "/mama.h");
+  const std::string patched = "self->show();";
+  header.replace(header.find(patched), patched.size(), call);
+  std::ofstream(folder + "/mama.h") << header;
+  std::filesystem::copy_file(sources + "/mama.cpp", folder + "/mama.cpp");
+  std::ofstream(folder + "/main.cpp") << "#include \"mama.h\"\n\nint main() { Child child; }\n";
+  const Outcome built = testsupport::runInShell(
+      compiler + " -std=c++20 " + optimisation + " -w -o program main.cpp mama.cpp", folder);
+  std::string does;
+  if (built.status != 0) {
+    EXPECT_NE(built.out.find("undefined reference to `Mama::show()'"), std::string::npos)
+        << built.out;
+    does = "does not link";
+  } else {
+    const Outcome ran = testsupport::runInShell("ulimit -c 0; ./program; echo $?", folder);
+    EXPECT_NE(ran.out.find("pure virtual method called"), std::string::npos) << ran.out;
+    if (ran.out.ends_with("\n134\n")) does = "aborts";
+  }
+  std::filesystem::remove_all(folder);
+  return does;
+}
+
+// Each form of the call in Mama's constructor that the table of lesson 5 names, with each compiler
+// that it names, built at -O0 and at -O2, does what its cell says.
+TEST_F(WhileBuilt, EachFormOfThePureVirtualCallDoesWhatTheLessonsTableSays) {
+  SKIP_WITHOUT(variantOf(experimentOf("mama-constructor-calls-show")));
+  const Lines page = testsupport::linesOf(
+      testsupport::contentsOf(lessons::pathOf("docs/lessons/5-construction-and-destruction.md")));
+  static const std::regex kHeader(
+      R"(^\| the call in `Mama\(\)` \| (\S+) (\d+) \| (\S+) (\d+) \|$)");
+  static const std::regex kRow(R"(^\| (.+) \| ([a-z ]+) \| ([a-z ]+) \|$)");
+  static const std::regex kCall("`([^`]+)`");
+  const auto header = std::find_if(page.begin(), page.end(), [](const std::string& line) {
+    return std::regex_match(line, kHeader);
+  });
+  ASSERT_NE(header, page.end()) << "the lesson shows no table of the forms of the call";
+  std::smatch compilers;
+  std::regex_match(*header, compilers, kHeader);
+  const std::string names[] = {compilers[1], compilers[3]};
+  const std::string versions[] = {compilers[2], compilers[4]};
+  for (int at = 0; at < 2; ++at) {
+    SKIP_WITHOUT(testsupport::findTool(names[at], names[at] == "g++" ? "g++" : "clang"));
+    EXPECT_EQ(lessons::majorVersionOf(names[at]), versions[at]) << names[at];
+  }
+  std::set<std::string> calls;
+  for (auto row = header + 2; row != page.end() && row->starts_with("|"); ++row) {
+    std::smatch cells;
+    ASSERT_TRUE(std::regex_match(*row, cells, kRow)) << *row;
+    const std::string first = cells[1];
+    for (auto call = std::sregex_iterator(first.begin(), first.end(), kCall);
+         call != std::sregex_iterator(); ++call) {
+      calls.insert((*call)[1]);
+      for (int at = 0; at < 2; ++at) {
+        for (const char* optimisation : {"-O0", "-O2"}) {
+          EXPECT_EQ(whatTheCallDoes(names[at], (*call)[1], optimisation), cells[2 + at].str())
+              << (*call)[1] << " with " << names[at] << " " << optimisation;
+        }
+      }
+    }
+  }
+  // The table names the pointer's call that the experiment makes, the call unqualified, and the
+  // call by name.
+  EXPECT_EQ(calls,
+            (std::set<std::string>{"self->show();", "show();", "this->show();", "Mama::show();"}));
 }
 
 }  // namespace

@@ -128,6 +128,30 @@ INSTANTIATE_TEST_SUITE_P(
                     Snippet{"delete_through_child", true, "Child* child", "GrandChild* child"}),
     testing::PrintToStringParamName());
 
+class UniquePointers : public lessons::LessonTest {};
+
+// The errors and warnings of a std::unique_ptr<Mama> stand at the delete of the library's header,
+// whose name the lesson gives, not at a line of the snippet.
+TEST_F(UniquePointers, ToMamaStopAtMamasProtectedDestructor) {
+  SKIP_WITHOUT(eitherCompiler());
+  const Block& command = lessons::shownBlock("command unique_mama");
+  const Lines& diagnostics = lessons::shown("diagnostics unique_mama");
+  static const std::regex kInHeader(R"(^(\S+):\d+:\d+: ((error|warning): .*)$)");
+  for (const std::string_view compiler : kCompilers) {
+    if (compilerTool(compiler).path.empty()) continue;
+    const Outcome outcome = testsupport::runAsShown(commandFor(command, compiler));
+    EXPECT_NE(outcome.status, 0) << compiler << "\n" << outcome.out;
+    Lines said;
+    for (const std::string& line : testsupport::linesOf(outcome.out)) {
+      std::smatch match;
+      if (!std::regex_match(line, match, kInHeader)) continue;
+      EXPECT_TRUE(match[1].str().ends_with("/bits/unique_ptr.h")) << compiler << ": " << line;
+      said.push_back(match[2]);
+    }
+    EXPECT_EQ(said, shownFor(diagnostics, compiler)) << compiler << "\n" << outcome.out;
+  }
+}
+
 class SnippetFiles : public lessons::LessonTest {};
 
 // Each snippet that a lesson shows is a file of docs/lessons/snippets/ byte for byte, which the
@@ -156,8 +180,10 @@ TEST_F(SnippetFiles, AreWhatTheLessonsShow) {
     lessons += testsupport::contentsOf(page);
   }
   for (const auto& [file, times] : shownTimes) {
-    EXPECT_TRUE(times == 1 ||
-                (times == 0 && lessons.find("](snippets/" + file + ")") != std::string::npos))
+    // A lesson links a snippet as snippets/FILE, an aside as ../snippets/FILE.
+    const bool linked = lessons.find("](snippets/" + file + ")") != std::string::npos ||
+                        lessons.find("](../snippets/" + file + ")") != std::string::npos;
+    EXPECT_TRUE(times == 1 || (times == 0 && linked))
         << "docs/lessons/snippets/" << file << " is shown " << times
         << " times, and a file that no lesson shows must be linked";
   }
@@ -196,7 +222,7 @@ const CompilerOutput kCompilerOutputs[] = {
     {"doSomething_with_only_virtual_out", "", false},
     {"Base_with_only_virtual_out", "", false},
     {"Base_without_virtual", "base-destructor-not-virtual", true},
-    {"show_by_name", "mama-constructor-calls-show", true},
+    {"show_unqualified", "mama-constructor-calls-show", true},
     {"show_without_override", "child-show-without-override", true},
 };
 
@@ -222,6 +248,27 @@ TEST_F(Exercises, OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride) {
         lessons::replaced(joined(command.lines), {{"clang++ ", std::string(compiler) + " "}}));
     EXPECT_EQ(outcome.status, 0) << outcome.out;
     EXPECT_EQ(outcome.out, compiler == "clang++" ? answer : "") << compiler;
+  }
+}
+
+class Sanitizer : public lessons::LessonTest {};
+
+// UndefinedBehaviorSanitizer reports the static_cast to a class that the object does not have, in
+// the same words under g++ and clang++, after dynamic_cast has given a null pointer.
+TEST_F(Sanitizer, ReportsTheWrongCastDownWhereDynamicCastGivesANullPointer) {
+  SKIP_WITHOUT(eitherCompiler());
+  const Block& command = lessons::shownBlock("command wrong_downcast");
+  const std::string program = testsupport::scratch("wrong_downcast");
+  for (const std::string_view compiler : kCompilers) {
+    if (compilerTool(compiler).path.empty()) continue;
+    const Outcome outcome = testsupport::runAsShown(
+        lessons::replaced(joined(command.lines), {{"g++ ", std::string(compiler) + " "},
+                                                  {"-o /tmp/wrong_downcast", "-o " + program},
+                                                  {"&& /tmp/wrong_downcast", "&& " + program}}));
+    EXPECT_EQ(outcome.status, 0) << compiler << "\n" << outcome.out;
+    SCOPED_TRACE(std::string(compiler));
+    lessons::expectExcerptShows("wrong_downcast", testsupport::asShown(outcome.out));
+    std::filesystem::remove(program);
   }
 }
 

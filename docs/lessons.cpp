@@ -281,6 +281,12 @@ std::string_view compilerName() {
   return "";
 }
 
+std::string majorVersionOf(const std::string& compiler) {
+  const Outcome said = testsupport::runAsShown(compiler + " -dumpversion");
+  EXPECT_EQ(said.status, 0) << said.out;
+  return said.out.substr(0, said.out.find_first_of(".\n"));
+}
+
 const Prerequisite& shownCompiler() {
   static const Prerequisite compiler{
       compilerName().empty() ? "" : COMPILER,

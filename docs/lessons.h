@@ -114,6 +114,10 @@ void expectRunsOf(const Block& block, std::string_view program, const std::strin
 // This build's compiler as the lessons name it, g++ or clang++, or "" for another.
 std::string_view compilerName();
 
+// The major version of the compiler named `compiler`, g++ or clang++, as the lessons' commands
+// find it: "12" for g++ 12.2.
+std::string majorVersionOf(const std::string& compiler);
+
 // This build's compiler, for what the lessons show of g++ and clang++ alike.
 const Prerequisite& shownCompiler();
 

@@ -8,12 +8,15 @@
 #include <cctype>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iomanip>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,6 +24,10 @@
 #include "checked_blocks.h"
 #include "documents.h"
 #include "lessons.h"
+#include "mama.h"
+#include "run.h"
+#include "test_tree.h"
+#include "tools.h"
 
 namespace {
 
@@ -28,6 +35,7 @@ using lessons::Block;
 using lessons::claimIn;
 using lessons::LessonTest;
 using lessons::LessonTestWithParam;
+using lessons::Prerequisite;
 using lessons::shown;
 using testsupport::joined;
 using testsupport::Lines;
@@ -279,6 +287,28 @@ TEST_F(FirstLesson, ShowsItsFirstExperimentsOutputWithinItsFirst80Lines) {
   EXPECT_LE(output.line + static_cast<int>(output.lines.size()) + 1, 80) << output.where();
 }
 
+// Each output of the first lesson comes folded, after a paragraph that asks what it will be.
+TEST_F(FirstLesson, AsksBeforeEachOutputAndFoldsIt) {
+  for (const char* key : {"run teardown", "run do-something-not-virtual", "default_argument"}) {
+    const Block& output = lessons::shownBlock(key);
+    const Lines lines = testsupport::linesOf(testsupport::contentsOf(output.document));
+    // The block's opening fence is at its line, counted from 1, and its marker just above.
+    const int marker = output.line - 2;
+    ASSERT_GE(marker, 5) << output.where();
+    EXPECT_EQ(lines[marker - 1], "") << output.where();
+    EXPECT_TRUE(lines[marker - 2].starts_with("<summary>") &&
+                lines[marker - 2].ends_with("</summary>"))
+        << output.where() << ": no <summary> folds the output";
+    EXPECT_EQ(lines[marker - 3], "<details>") << output.where();
+    EXPECT_EQ(lines[marker - 4], "") << output.where();
+    EXPECT_TRUE(lines[marker - 5].ends_with("?"))
+        << output.where() << ": the paragraph before the fold asks nothing: " << lines[marker - 5];
+    const auto after =
+        lines.begin() + output.line + static_cast<std::ptrdiff_t>(output.lines.size());
+    EXPECT_NE(std::find(after, lines.end(), "</details>"), lines.end()) << output.where();
+  }
+}
+
 TEST(Lessons, TheIndexListsEachLessonInOrderAndEachAside) {
   const std::string index = testsupport::contentsOf(SOURCE_DIR "/docs/lessons/README.md");
   const std::vector<std::string> lessonsInOrder = numberedLessons();
@@ -372,6 +402,17 @@ std::string slotLine(const std::string& offset, const std::string& function) {
          function;
 }
 
+// What the snippet of docs/lessons/snippets/ named `file` holds.
+std::string snippetOf(const std::string& file) {
+  return testsupport::contentsOf(SOURCE_DIR "/docs/lessons/snippets/" + file);
+}
+
+// Whether a class breaks rule C.35 of the C++ Core Guidelines: it is a base, or may be one, and
+// its destructor is public and not virtual.
+template <class Class>
+constexpr bool breaksC35 = !std::is_final_v<Class> && std::is_destructible_v<Class> &&
+                           !std::has_virtual_destructor_v<Class>;
+
 // Where the hidden pointer points in teardown's tables: the offset that the class dump adds to
 // a table's address.
 int teardownsAddressPoint() { return numberIn(shown("sizes of teardown"), R"(\+ (\d+)\))"); }
@@ -381,11 +422,149 @@ int costOf(const std::string& way) {
   return numberIn(shown("call cost"), "^" + way + R"(: (\d+) instructions a call$)");
 }
 
+// The source files that a phrase of the prose names, as `mama.cpp`'s object file; none for a
+// phrase that names no file.
+std::set<std::string> filesNamedIn(const std::string& phrase) {
+  static const std::regex kFile(R"(`(\w+\.cpp)`)");
+  std::set<std::string> files;
+  for (auto match = std::sregex_iterator(phrase.begin(), phrase.end(), kFile);
+       match != std::sregex_iterator(); ++match) {
+    files.insert((*match)[1]);
+  }
+  return files;
+}
+
+// The part of a block that follows its line `heading`, up to the next line that ends in ':'.
+Lines sectionAfter(const Lines& block, const std::string& heading) {
+  auto from = std::find(block.begin(), block.end(), heading);
+  if (from == block.end()) {
+    ADD_FAILURE() << "no line " << heading;
+    return {};
+  }
+  ++from;
+  return {from, std::find_if(from, block.end(),
+                             [](const std::string& line) { return line.ends_with(":"); })};
+}
+
+// The letter that nm gives a symbol in the lines of `listing`, or ' ' where it lists none.
+char nmLetterOf(const Lines& listing, const std::string& symbol) {
+  static const std::regex kSymbol("^[0-9a-f]* +([A-Za-z]) (.+)$");
+  for (const std::string& line : listing) {
+    std::smatch match;
+    if (std::regex_match(line, match, kSymbol) && match[2] == symbol) return match[1].str()[0];
+  }
+  return ' ';
+}
+
+// Expects the compiler named `compiler`, found on PATH, to be of the major version `major`.
+void expectVersion(const std::string& compiler, const std::string& major) {
+  const Prerequisite tool = testsupport::findTool(compiler, compiler == "g++" ? "g++" : "clang");
+  SKIP_WITHOUT(tool);
+  const Outcome version = testsupport::run({tool.path, "-dumpversion"}, {.name = "Version"});
+  EXPECT_EQ(version.out.substr(0, version.out.find_first_of(".\n")), major) << compiler;
+}
+
+// The lines of a function in a block of assembly as the asides show it, from its line
+// "NAME: ..." to the next such line.
+Lines linesOfFunction(const Lines& assembly, const std::string& name) {
+  auto from = std::find(assembly.begin(), assembly.end(), name + ": ...");
+  if (from == assembly.end()) {
+    ADD_FAILURE() << "no function " << name;
+    return {};
+  }
+  ++from;
+  return {from, std::find_if(from, assembly.end(),
+                             [](const std::string& line) { return line.ends_with(": ..."); })};
+}
+
+// The displacement of the one call or jump through %eax in `code`, 0 where it has none written.
+int slotCalledIn(const Lines& code) {
+  static const std::regex kThroughTable(R"(^(?:calll|jmpl) \*(\d*)\(%eax\).*)");
+  std::vector<int> slots;
+  for (const std::string& line : code) {
+    std::smatch match;
+    if (std::regex_match(line, match, kThroughTable)) {
+      slots.push_back(match[1].length() == 0 ? 0 : std::stoi(match[1]));
+    }
+  }
+  EXPECT_EQ(slots.size(), 1U) << joined(code);
+  return slots.empty() ? -1 : slots.front();
+}
+
+// The size of a pointer on 32-bit Windows: that of a Base, which holds its hidden pointer alone.
+int pointerSizeOn32BitWindows() {
+  return numberIn(shown("microsoft record layouts"), R"(\[sizeof=(\d+),)");
+}
+
+// How many function slots a table of g++'s class dump has: its entries past the offset to top and
+// the type information.
+int functionSlotsOf(const Lines& table) {
+  static const std::regex kEntry(R"(^(\d+) +\(int \(\*\)\(\.\.\.\)\))");
+  return static_cast<int>(std::count_if(table.begin(), table.end(), [](const std::string& line) {
+    std::smatch match;
+    return std::regex_search(line, match, kEntry) && std::stoul(match[1]) >= 2 * sizeof(void*);
+  }));
+}
+
+// The number that a word of the prose names, as "one", or -1 for another word.
+int numberNamed(const std::string& word) {
+  static const std::map<std::string, int> kNumbers{
+      {"no", 0}, {"one", 1}, {"two", 2}, {"three", 3}, {"four", 4}};
+  const auto found = kNumbers.find(word);
+  return found == kNumbers.end() ? -1 : found->second;
+}
+
+// What the exercise of lesson 4 prints when it asks `compiler`, with `options` added.
+Outcome exerciseOverrideWith(const std::string& compiler, const std::string& options = "") {
+  return testsupport::runAsShown(lessons::replaced(joined(shown("command exercise override")),
+                                                   {{"clang++ ", compiler + " " + options}}));
+}
+
+// A family whose root's show and destructor are pure and have bodies, which its Square reaches by
+// name and by its own destructor.
+constexpr std::string_view kPureFamily = R"(#include <cstdio>
+struct Shape {
+  virtual void draw() const = 0;
+  virtual ~Shape() = 0;
+};
+void Shape::draw() const { std::puts("Shape::draw"); }
+Shape::~Shape() { std::puts("~Shape"); }
+struct Square : Shape {
+  void draw() const override { Shape::draw(); }
+};
+)";
+
+// The body of kPureFamily's pure destructor.
+constexpr std::string_view kPureDestructorsBody = "Shape::~Shape() { std::puts(\"~Shape\"); }\n";
+
+// What each of g++ and clang++ that PATH holds makes of `source`, a program: the build's output and
+// status, then, where it builds, the program's own.
+std::vector<Outcome> builtAndRun(const std::string& source) {
+  const std::string file = testsupport::scratch("fixture.cpp");
+  const std::string program = testsupport::scratch("fixture");
+  std::ofstream(file) << source;
+  std::vector<Outcome> outcomes;
+  for (const auto& [compiler, package] : {std::pair{"g++", "g++"}, {"clang++", "clang"}}) {
+    if (testsupport::findTool(compiler, package).path.empty()) continue;
+    std::string command = compiler;
+    command.append(" -std=c++20 -o ").append(program).append(" ").append(file);
+    command.append(" && ").append(program);
+    outcomes.push_back(testsupport::runAsShown(command));
+    std::filesystem::remove(program);
+  }
+  std::filesystem::remove(file);
+  if (outcomes.empty()) ADD_FAILURE() << "neither g++ nor clang++ is on PATH";
+  return outcomes;
+}
+
+// kPureFamily without its pure destructor's body.
+std::string withoutThePureDestructorsBody() {
+  std::string source(kPureFamily);
+  return source.erase(source.find(kPureDestructorsBody), kPureDestructorsBody.size());
+}
+
 const Claim kClaims[] = {
-    {"class_dump_lines", "docs/lessons/4-what-each-keyword-buys.md",
-     R"(for the two headers it is (\d+) lines)",
-     [](const std::smatch& said) { EXPECT_EQ(said[1].str(), shown("class dump lines").at(0)); }},
-    {"sizes", "docs/lessons/1-what-virtual-changes.md",
+    {"sizes", "docs/lessons/asides/sizes-and-padding.md",
      R"(A `Base` is (\d+) bytes, its hidden pointer alone; a `Derived` is (\d+),)",
      [](const std::smatch& said) {
        const Lines& sizes = shown("sizes of teardown");
@@ -405,7 +584,7 @@ const Claim kClaims[] = {
        EXPECT_TRUE(holdsLine(shown("run teardown"), said[1]));
        EXPECT_FALSE(holdsLine(shown("run do-something-not-virtual"), said[1]));
      }},
-    {"cost", "docs/lessons/1-what-virtual-changes.md",
+    {"cost", "docs/lessons/asides/call-cost.md",
      R"(a call of either class takes (\d+) instructions.*On a `Child` whose class the compiler sees, a call takes (\d+):)",
      [](const std::smatch& said) {
        EXPECT_EQ(std::stoi(said[1]), costOf("child"));
@@ -418,12 +597,110 @@ const Claim kClaims[] = {
        EXPECT_TRUE(holdsLine(shown("run teardown"), said[1]));
        EXPECT_FALSE(holdsLine(shown("run base-destructor-not-virtual"), said[1]));
      }},
-    {"bytes_given_back", "docs/lessons/2-deleting-through-a-base.md",
-     R"(then gives back the (\d+) bytes of a `Base`)",
+    {"breaks_c35", "docs/lessons/2-deleting-through-a-base.md",
+     R"(It covers every base class, and `(\w+)`, below, breaks it)",
      [](const std::smatch& said) {
+       const std::map<std::string, bool> breaks{{"Base", breaksC35<Base>},
+                                                {"Derived", breaksC35<Derived>},
+                                                {"Mama", breaksC35<Mama>},
+                                                {"Child", breaksC35<Child>},
+                                                {"GrandChild", breaksC35<GrandChild>}};
+       ASSERT_TRUE(breaks.contains(said[1])) << said[1];
+       EXPECT_TRUE(breaks.at(said[1])) << said[1];
+     }},
+    {"size_told", "docs/lessons/2-deleting-through-a-base.md",
+     R"(g\+\+ 12 tells it (\d+) bytes, the size of a `(\w+)`, and clang\+\+ 14 no size at all)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(said[2].str(), "Base");
        EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(Base)));
-       EXPECT_EQ(std::stoi(said[1]), numberIn(shown("address sanitizer"),
-                                              R"(size of the deallocated type: +(\d+) bytes)"));
+       const Lines& gpp = shown("g++ delete without virtual");
+       EXPECT_TRUE(holdsLine(gpp, "movl $" + said[1].str() + ", %esi"));
+       EXPECT_TRUE(holdsLine(gpp, "call operator delete(void*, unsigned long)@PLT"));
+       // Without a size, nothing is loaded into the register of operator delete's second argument.
+       const Lines& clang = shown("clang++ delete without virtual");
+       EXPECT_TRUE(holdsLine(clang, "callq operator delete(void*)@PLT"));
+       EXPECT_TRUE(std::none_of(clang.begin(), clang.end(), [](const std::string& line) {
+         return line.find("%esi") != std::string::npos || line.find("%rsi") != std::string::npos;
+       }));
+     }},
+    {"aside_size_told", "docs/lessons/asides/address-sanitizer.md",
+     R"(g\+\+ 12 passes (\d+), the size of a `(\w+)`, in `(%\w+)` to the `operator delete` that takes a size)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(said[2].str(), "Base");
+       EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(Base)));
+       EXPECT_TRUE(holdsLine(shown("g++ delete without virtual"),
+                             "movl $" + said[1].str() + ", " + said[3].str()));
+     }},
+    {"block_given_back", "docs/lessons/2-deleting-through-a-base.md",
+     R"(Only the buffer is lost, (\d+) bytes in (\d+) block\. The object's own block of (\d+) bytes, which `new (\w+)` took, is not in use at exit)",
+     [](const std::smatch& said) {
+       const Lines& report = shown("memcheck");
+       EXPECT_TRUE(holdsLine(report, "    in use at exit: " + said[1].str() + " bytes in " +
+                                         said[2].str() + " blocks"));
+       EXPECT_TRUE(holdsLine(report, "   definitely lost: " + said[1].str() + " bytes in " +
+                                         said[2].str() + " blocks"));
+       EXPECT_EQ(std::stoul(said[1]), Derived::kBufferBytes);
+       EXPECT_EQ(said[4].str(), "Derived");
+       EXPECT_EQ(std::stoi(said[3]), static_cast<int>(sizeof(Derived)));
+     }},
+    {"aside_block_given_back", "docs/lessons/asides/address-sanitizer.md",
+     R"(memcheck finds the object's block of (\d+) bytes given back whole, and the buffer alone lost)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(Derived)));
+       EXPECT_EQ(numberIn(shown("memcheck"), R"(in use at exit: (\d+) bytes in 1 blocks)"),
+                 static_cast<int>(Derived::kBufferBytes));
+     }},
+    {"library_free", "docs/lessons/asides/address-sanitizer.md",
+     R"(The one that takes a size jumps to the one that takes none, which jumps to the C library's `(\w+)`)",
+     [](const std::smatch& said) {
+       const Lines& code = shown("libstdc++ operator delete");
+       EXPECT_TRUE(holdsLine(code, "0x... <+4>: jmp 0x... <operator delete(void*)@plt>"));
+       EXPECT_TRUE(holdsLine(code, "0x... <+4>: jmp 0x... <" + said[1].str() + "@plt>"));
+     }},
+    {"destructor_alone", "docs/lessons/2-deleting-through-a-base.md",
+     R"(`~(\w+)` runs alone, with g\+\+ 12 and with clang\+\+ 14)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(shown("run delete_through_child"), Lines{"~" + said[1].str() + "() called"});
+     }},
+    {"mended_destructors", "docs/lessons/2-deleting-through-a-base.md",
+     R"(goes through the table to `(\w+)`'s destructor, which runs `(\w+)`'s last)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(shown("mend delete_through_child"),
+                 (Lines{"~" + said[1].str() + "() called", "~" + said[2].str() + "() called"}));
+     }},
+    {"unique_mama_line", "docs/lessons/2-deleting-through-a-base.md",
+     R"(\[snippets/(\w+\.cpp)\]\(snippets/\w+\.cpp\) holds a `Child` in one, as `([^`]+)`, and does not compile)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(said[1].str(), "unique_mama.cpp");
+       EXPECT_NE(snippetOf(said[1]).find(said[2].str()), std::string::npos) << said[2];
+     }},
+    {"shared_mama_lines", "docs/lessons/2-deleting-through-a-base.md",
+     R"(\[snippets/(\w+\.cpp)\]\(snippets/\w+\.cpp\) makes one, as `([^`]+)`, and calls `([^`]+)`)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(said[1].str(), "shared_mama.cpp");
+       const Lines lines = testsupport::linesOf(snippetOf(said[1]));
+       EXPECT_TRUE(holdsLine(lines, "  " + said[2].str())) << said[2];
+       EXPECT_TRUE(holdsLine(lines, "  " + said[3].str() + ";")) << said[3];
+     }},
+    {"exercise_answer", "docs/lessons/2-deleting-through-a-base.md",
+     R"(It loses nothing: (\d+) bytes are in use at exit\. For 0 the object is a `(\w+)`, and `~(\w+)` is its own destructor)",
+     [](const std::smatch& said) {
+       EXPECT_TRUE(holdsLine(shown("exercise memcheck"),
+                             "    in use at exit: " + said[1].str() + " bytes in 0 blocks"));
+       EXPECT_EQ(said[3].str(), said[2].str());
+       // The class whose constructor the run with 0 announces, the one class that it builds.
+       const lessons::Experiment& experiment = lessons::experimentOf("base-destructor-not-virtual");
+       SKIP_WITHOUT(lessons::variantOf(experiment));
+       const Outcome run = testsupport::run({lessons::variantOf(experiment).path},
+                                            {.name = "ExerciseRun", .input = "0\n"});
+       EXPECT_EQ(run.status, 0) << run.err;
+       static const std::regex kConstructed(R"((^|[\s:])(\w+)\(\) called )");
+       Lines built;
+       for (std::sregex_iterator at(run.out.begin(), run.out.end(), kConstructed), end; at != end;
+            ++at) {
+         built.push_back((*at)[2]);
+       }
+       EXPECT_EQ(built, Lines{said[2].str()}) << run.out;
      }},
     {"gdb_slots", "docs/lessons/3-in-the-machine.md",
      R"(its `\[0\]`, `\[1\]` and `\[2\]` are the dump's (\d+), (\d+) and (\d+))",
@@ -524,7 +801,7 @@ const Claim kClaims[] = {
        EXPECT_EQ(source.at(std::stoul(said[1]) - 1), "Child::Child() = default;");
      }},
     {"asan_sizes", "docs/lessons/asides/address-sanitizer.md",
-     R"(made as a `Derived` of (\d+) bytes, its hidden pointer and the buffer's pointer, and given back as a `Base` of (\d+))",
+     R"(made as a `Derived` of (\d+) bytes, its hidden pointer and the buffer's pointer, and deleted as a `Base` of (\d+))",
      [](const std::smatch& said) {
        const Lines& report = shown("address sanitizer");
        EXPECT_EQ(std::stoi(said[1]),
@@ -532,6 +809,7 @@ const Claim kClaims[] = {
        EXPECT_EQ(std::stoi(said[2]),
                  numberIn(report, R"(size of the deallocated type: +(\d+) bytes)"));
        EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(Derived)));
+       EXPECT_EQ(std::stoi(said[2]), static_cast<int>(sizeof(Base)));
      }},
     {"microsoft_sizes", "docs/lessons/asides/microsoft-abi.md",
      R"(a `Base` is (\d+) bytes on 32-bit Windows and (\d+) on 64-bit, and a `Derived` (\d+) and (\d+))",
@@ -601,6 +879,399 @@ const Claim kClaims[] = {
        const std::string written = *row + *std::next(row);
        EXPECT_NE(written.find("input=$'" + said[1].str() + "'"), std::string::npos) << written;
        EXPECT_NE(written.find("next=$'" + said[2].str() + "'"), std::string::npos) << written;
+     }},
+    {"weak_tables_of_gpp", "docs/lessons/6-where-the-table-lives.md",
+     R"(That the tables are weak is (\S+) (\d+)'s choice, the compiler of the default build)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(nmLetterOf(shown("tables in mama.cpp.o"), "vtable for Child"), 'V');
+       EXPECT_EQ(nmLetterOf(sectionAfter(shown("key_function without inline"), said[1].str() + ":"),
+                            "vtable for Gadget"),
+                 'V');
+       expectVersion(said[1], said[2]);
+     }},
+    {"ordinary_tables_of_clangpp", "docs/lessons/6-where-the-table-lives.md",
+     R"(`D` marks data that the file defines as an ordinary symbol: (\S+) (\d+) writes these tables only here)",
+     [](const std::smatch& said) {
+       EXPECT_TRUE(
+           shown("command clang++ tables in mama.o").at(0).starts_with(said[1].str() + " "));
+       EXPECT_EQ(nmLetterOf(shown("clang++ tables in mama.o"), "vtable for Child"), 'D');
+       EXPECT_EQ(nmLetterOf(shown("clang++ tables in mama.o"), "vtable for GrandChild"), 'D');
+       expectVersion(said[1], said[2]);
+     }},
+    {"weak_and_ordinary_without_inline", "docs/lessons/6-where-the-table-lives.md",
+     R"(its file holds the table: weak from (\S+) (\d+), ordinary from (\S+) (\d+)\.)",
+     [](const std::smatch& said) {
+       const Lines& listed = shown("key_function without inline");
+       EXPECT_EQ(nmLetterOf(sectionAfter(listed, said[1].str() + ":"), "vtable for Gadget"), 'V');
+       EXPECT_EQ(nmLetterOf(sectionAfter(listed, said[3].str() + ":"), "vtable for Gadget"), 'D');
+       expectVersion(said[1], said[2]);
+       expectVersion(said[3], said[4]);
+     }},
+    {"gadgets_key_function", "docs/lessons/6-where-the-table-lives.md",
+     R"(so `Gadget`'s key function is `Gadget::(\w+)`, and the table goes where `(\w+)` is defined)",
+     [](const std::smatch& said) {
+       // The snippet with that function defined too makes an object file that defines the table.
+       const Prerequisite gpp = testsupport::findTool("g++", "g++");
+       SKIP_WITHOUT(gpp);
+       SKIP_WITHOUT(testsupport::findTool("nm", "binutils"));
+       EXPECT_EQ(said[1].str(), said[2].str());
+       const std::string object = testsupport::scratch("gadget.o");
+       const Outcome listed = testsupport::runAsShown(
+           "{ cat docs/lessons/snippets/key_function.cpp; echo 'int Gadget::" + said[1].str() +
+           "() { return 2; }'; } | '" + gpp.path + "' -std=c++20 -c -o '" + object +
+           "' -x c++ - && nm -C '" + object + "'");
+       std::filesystem::remove(object);
+       EXPECT_EQ(listed.status, 0) << listed.out << listed.err;
+       EXPECT_EQ(nmLetterOf(testsupport::linesOf(listed.out), "vtable for Gadget"), 'V')
+           << listed.out;
+     }},
+    {"key_function_without_inline", "docs/lessons/6-where-the-table-lives.md",
+     R"(Now `(\w+)` is the key function, and its file holds the table)",
+     [](const std::smatch& said) {
+       // The first virtual function that the snippet declares.
+       const std::string snippet =
+           testsupport::contentsOf(SOURCE_DIR "/docs/lessons/snippets/key_function.cpp");
+       std::smatch first;
+       ASSERT_TRUE(std::regex_search(snippet, first, std::regex(R"(virtual int (\w+)\()")));
+       EXPECT_EQ(said[1].str(), first[1].str());
+     }},
+    {"mamas_table_unoptimised", "docs/lessons/6-where-the-table-lives.md",
+     R"(At `-O0`, the table of `Mama` is in (.+?)\.(?= |$))",
+     [](const std::smatch& said) {
+       std::set<std::string> holding;
+       for (const char* file : {"main.cpp", "mama.cpp"}) {
+         const Lines listed =
+             sectionAfter(shown("exercise unoptimised object files"), std::string(file) + ":");
+         if (nmLetterOf(listed, "vtable for Mama") != ' ') holding.insert(file);
+       }
+       EXPECT_EQ(filesNamedIn(said[1]), holding) << said[1];
+       EXPECT_EQ(said[1].str().find("no "), std::string::npos) << said[1];
+     }},
+    {"mamas_table_optimised", "docs/lessons/6-where-the-table-lives.md",
+     R"(In the optimised build, the table of `Mama` is in (.+?)\.(?= |$))",
+     [](const std::smatch& said) {
+       // The object files of this build, optimised as the default build is.
+       SKIP_WITHOUT(testsupport::findTool("nm", "binutils"));
+       SKIP_WITHOUT(lessons::likeDefault());
+       std::set<std::string> holding;
+       for (const auto& [file, object] : {std::pair{"main.cpp", "lineage.dir/main.cpp.o"},
+                                          {"mama.cpp", "lineage_classes.dir/mama.cpp.o"}}) {
+         const Outcome listed = testsupport::runAsShown(
+             std::string("nm -C build/default/lineage/CMakeFiles/") + object);
+         EXPECT_EQ(listed.status, 0) << listed.err;
+         if (nmLetterOf(testsupport::linesOf(listed.out), "vtable for Mama") != ' ') {
+           holding.insert(file);
+         }
+       }
+       EXPECT_EQ(filesNamedIn(said[1]), holding) << said[1];
+       const Lines& program = shown("exercise tables in lineage");
+       EXPECT_EQ(holding.empty(), !holdsLine(program, "... V vtable for Mama"));
+       EXPECT_EQ(holding.empty(), said[1].str().starts_with("no ")) << said[1];
+     }},
+    {"first_store_dropped", "docs/lessons/6-where-the-table-lives.md",
+     R"(g\+\+ 12 sees that each constructor stores its own class's table over `Mama`'s at once, and drops the first store)",
+     [](const std::smatch&) {
+       // The tables that each function of the optimised mama.cpp.o refers to, by its relocations.
+       SKIP_WITHOUT(testsupport::findTool("objdump", "binutils"));
+       SKIP_WITHOUT(lessons::gppBuild());
+       SKIP_WITHOUT(lessons::likeDefault());
+       const Outcome listed = testsupport::runAsShown(
+           "objdump -d -C -r --no-show-raw-insn "
+           "build/default/lineage/CMakeFiles/lineage_classes.dir/mama.cpp.o");
+       ASSERT_EQ(listed.status, 0) << listed.err;
+       static const std::regex kFunction(R"(^[0-9a-f]+ <(.+)>:$)");
+       static const std::regex kTable(R"(R_X86_64_\w+\s+vtable for (\w+)\+)");
+       std::map<std::string, std::vector<std::string>> tables;
+       std::string function;
+       for (const std::string& line : testsupport::linesOf(listed.out)) {
+         std::smatch match;
+         if (std::regex_match(line, match, kFunction)) {
+           function = match[1];
+         } else if (std::regex_search(line, match, kTable)) {
+           tables[function].push_back(match[1]);
+         }
+       }
+       EXPECT_EQ(tables,
+                 (std::map<std::string, std::vector<std::string>>{
+                     {"Child::Child()", {"Child"}}, {"GrandChild::GrandChild()", {"GrandChild"}}}))
+           << listed.out;
+     }},
+    {"microsoft_destructor_slots", "docs/lessons/asides/microsoft-abi.md",
+     R"(Under the Itanium ABI, `delete` calls `D0`, (\d+) bytes past where the hidden pointer points, and `base->~Base\(\)` calls `D1`, at that very place: two slots, no flag\. Under the Microsoft ABI both call the one slot, at that very place, and only the flag pushed before the call tells them apart: (\d+) for `delete`, (\d+) for `base->~Base\(\)`)",
+     [](const std::smatch& said) {
+       const Lines& itanium = shown("itanium destructor calls");
+       EXPECT_EQ(slotCalledIn(linesOfFunction(itanium, "__Z7releaseP4Base")), std::stoi(said[1]));
+       EXPECT_EQ(slotCalledIn(linesOfFunction(itanium, "__Z7destroyP4Base")), 0);
+       EXPECT_EQ(std::stoi(said[1]), pointerSizeOn32BitWindows());
+       const Lines& microsoft = shown("microsoft destructor calls");
+       const Lines release = linesOfFunction(microsoft, R"("?release@@YAXPAVBase@@@Z")");
+       const Lines destroy = linesOfFunction(microsoft, R"("?destroy@@YAXPAVBase@@@Z")");
+       EXPECT_EQ(slotCalledIn(release), 0);
+       EXPECT_EQ(slotCalledIn(destroy), 0);
+       EXPECT_TRUE(holdsLine(release, "pushl $" + said[2].str())) << joined(release);
+       EXPECT_TRUE(holdsLine(destroy, "pushl $" + said[3].str())) << joined(destroy);
+     }},
+    {"scalar_deleting_flag", "docs/lessons/asides/microsoft-abi.md",
+     R"(with (\d+) it destroys the object and gives its storage back, as `D0` does, and with (\d+) it only destroys it, as `D1` does)",
+     [](const std::smatch& said) {
+       const Lines& microsoft = shown("microsoft destructor calls");
+       EXPECT_TRUE(holdsLine(linesOfFunction(microsoft, R"("?release@@YAXPAVBase@@@Z")"),
+                             "pushl $" + said[1].str()));
+       EXPECT_TRUE(holdsLine(linesOfFunction(microsoft, R"("?destroy@@YAXPAVBase@@@Z")"),
+                             "pushl $" + said[2].str()));
+     }},
+    {"microsoft_destructor_slot_count", "docs/lessons/asides/microsoft-abi.md",
+     R"(The destructor has (\w+) slots? here, not (\w+)\.)",
+     [](const std::smatch& said) {
+       const std::map<std::string, long> kCounts{{"one", 1}, {"two", 2}, {"three", 3}};
+       const Lines& tables = shown("microsoft tables of teardown");
+       const auto table =
+           std::find(tables.begin(), tables.end(), "VFTable for 'Base' (3 entries).");
+       ASSERT_NE(table, tables.end());
+       const auto tableEnd = std::find(table, tables.end(), "");
+       EXPECT_EQ(std::count_if(table, tableEnd,
+                               [](const std::string& line) {
+                                 return line.find("~Base()") != std::string::npos;
+                               }),
+                 kCounts.at(said[1]));
+       // Under the Itanium ABI, a delete and a destruction by a call of ~Base go to two slots.
+       const Lines& itanium = shown("itanium destructor calls");
+       const std::set<int> slots{slotCalledIn(linesOfFunction(itanium, "__Z7releaseP4Base")),
+                                 slotCalledIn(linesOfFunction(itanium, "__Z7destroyP4Base"))};
+       EXPECT_EQ(static_cast<long>(slots.size()), kCounts.at(said[2]));
+     }},
+    {"microsoft_shows_index", "docs/lessons/asides/microsoft-abi.md",
+     R"(so `show` has the index (\d+), as it has the first slot after the address point)",
+     [](const std::smatch& said) {
+       for (const char* owner : {"Mama", "Child", "GrandChild"}) {
+         const std::string entry = "void " + std::string(owner) + "::show()";
+         EXPECT_TRUE(
+             holdsLine(shown("microsoft tables of lineage"), "   " + said[1].str() + " | " + entry))
+             << owner;
+       }
+     }},
+    {"microsoft_table_symbols", "docs/lessons/asides/microsoft-abi.md",
+     R"(Each table's symbol is at (\d+), one 32-bit pointer into its data, past the entry that points to the RTTI)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(std::stoi(said[1]), pointerSizeOn32BitWindows());
+       const Lines& listed = shown("microsoft object file of lineage");
+       for (const char* table : {"Mama", "Child", "GrandChild"}) {
+         std::ostringstream line;
+         line << std::setw(8) << std::setfill('0') << std::hex << std::stoi(said[1]) << " R ??_7"
+              << table << "@@6B@";
+         EXPECT_TRUE(holdsLine(listed, line.str())) << line.str();
+         EXPECT_TRUE(holdsLine(listed, "COMDAT ??_7" + std::string(table) + "@@6B@")) << table;
+       }
+       EXPECT_TRUE(holdsLine(listed, "         U ?show@Child@@UAEXXZ"));
+     }},
+    {"lineages_slots", "docs/lessons/4-what-each-keyword-buys.md",
+     R"(`Mama` has (\w+) slots?, for `show`)",
+     [](const std::smatch& said) {
+       for (const char* table : {"vtable Mama", "vtable Child", "vtable GrandChild"}) {
+         EXPECT_EQ(numberNamed(said[1]), functionSlotsOf(shown(table))) << table;
+       }
+     }},
+    {"exercise_override_compilers", "docs/lessons/4-what-each-keyword-buys.md",
+     R"((\S+) (\d+) says nothing, and (\S+) (\d+) warns:)",
+     [](const std::smatch& said) {
+       for (const std::string& compiler : {said[1].str(), said[3].str()}) {
+         SKIP_WITHOUT(testsupport::findTool(compiler, compiler == "g++" ? "g++" : "clang"));
+       }
+       EXPECT_EQ(lessons::majorVersionOf(said[1]), said[2].str());
+       EXPECT_EQ(lessons::majorVersionOf(said[3]), said[4].str());
+       EXPECT_EQ(exerciseOverrideWith(said[1]).out, "") << said[1];
+       EXPECT_EQ(exerciseOverrideWith(said[3]).out, joined(shown("exercise override"))) << said[3];
+     }},
+    {"gpp_hidden_warning", "docs/lessons/4-what-each-keyword-buys.md",
+     R"(g\+\+ (\d+)'s `-Wall` lacks `(-W[a-z-]+)`, which the project's build adds; with it, g\+\+ (\d+) warns that `([^`]+)`)",
+     [](const std::smatch& said) {
+       SKIP_WITHOUT(testsupport::findTool("g++", "g++"));
+       EXPECT_EQ(lessons::majorVersionOf("g++"), said[1].str());
+       EXPECT_EQ(said[3].str(), said[1].str());
+       EXPECT_NE(testsupport::contentsOf(SOURCE_DIR "/CMakeLists.txt").find(said[2].str() + " "),
+                 std::string::npos);
+       EXPECT_EQ(exerciseOverrideWith("g++").out, "");
+       const Outcome warned = exerciseOverrideWith("g++", said[2].str() + " ");
+       EXPECT_NE(warned.out.find(": warning: " + said[4].str() + " [" + said[2].str() + "]\n"),
+                 std::string::npos)
+           << warned.out;
+     }},
+    {"a_base_from_start_to_end", "docs/lessons/5-construction-and-destruction.md",
+     R"(For an? `(\w+)`, the call in the constructor and the call from `main` both reach `(\w+)::doSomething`: the object is an? `(\w+)` from start to end)",
+     [](const std::smatch& said) {
+       const Lines& run = shown("exercise base-constructor-calls-do-something");
+       // The lines that each class's constructor and doSomething write.
+       const std::map<std::string, std::string> built{{"Base", "Base() called "},
+                                                      {"Derived", "Derived() called "}};
+       const std::map<std::string, std::string> work{{"Base", "doing some BASE work"},
+                                                     {"Derived", "doing some MORE work"}};
+       for (const auto& [name, line] : built) {
+         EXPECT_EQ(holdsLine(run, line), name == said[1] || name == "Base") << line;
+         EXPECT_EQ(std::count(run.begin(), run.end(), work.at(name)), name == said[2] ? 2 : 0)
+             << work.at(name);
+       }
+       EXPECT_EQ(said[3].str(), said[1].str());
+     }},
+    {"base_constructors_slot", "docs/lessons/5-construction-and-destruction.md",
+     R"(jumps to the function (\d+) bytes past where it points, `(\w+)`'s slot)",
+     [](const std::smatch& said) {
+       EXPECT_TRUE(
+           holdsLine(shown("clang++ Base::Base"), "jmpq *" + said[1].str() + "(%rax) # TAILCALL"));
+       const std::string slot = std::to_string(std::stoi(said[1]) + 2 * sizeof(void*));
+       EXPECT_TRUE(holdsLine(shown("vtable Base"), slotLine(slot, "Base::" + said[2].str())));
+     }},
+    {"dynamic_cast_gives", "docs/lessons/4-what-each-keyword-buys.md",
+     R"(and `dynamic_cast` would give (a null pointer) instead)",
+     [](const std::smatch& said) {
+       // The snippet writes its first line only when dynamic_cast gives a null pointer.
+       EXPECT_EQ(said[1].str(), "a null pointer");
+       EXPECT_EQ(shown("wrong_downcast").front(), "dynamic_cast: null");
+     }},
+    {"virtual_call_while_built", "docs/lessons/5-construction-and-destruction.md",
+     R"(The call made while `(\w+)`'s constructor runs reaches `(\w+)::doSomething`, though the object being built is an? `(\w+)`; the call from `main`, once the object is built, reaches `(\w+)::doSomething`)",
+     [](const std::smatch& said) {
+       const Lines& run = shown("run base-constructor-calls-do-something");
+       const std::map<std::string, std::string> work{{"Base", "doing some BASE work"},
+                                                     {"Derived", "doing some MORE work"}};
+       // The line written right after each constructor's own line.
+       const auto after = [&](const std::string& line) {
+         const auto found = std::find(run.begin(), run.end(), line);
+         return found == run.end() || std::next(found) == run.end() ? "" : *std::next(found);
+       };
+       EXPECT_EQ(after(said[1].str() + "() called "), work.at(said[2]));
+       EXPECT_EQ(after(said[3].str() + "() called "), work.at(said[4]));
+       EXPECT_EQ(said[3].str(), "Derived");
+       EXPECT_NE(said[1].str(), said[3].str());
+     }},
+    {"sizes_in_the_picture", "docs/lessons/1-what-virtual-changes.md",
+     R"(a `Base` is (\d+) bytes, its hidden pointer alone, and a `Derived` is (\d+), the hidden pointer and its buffer's pointer)",
+     [](const std::smatch& said) {
+       const Lines& sizes = shown("sizes of teardown");
+       EXPECT_TRUE(holdsLine(sizes, "   size=" + said[1].str() + " align=8"));
+       EXPECT_TRUE(holdsLine(sizes, "   size=" + said[2].str() + " align=8"));
+       EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(Base)));
+       EXPECT_EQ(std::stoi(said[2]), static_cast<int>(sizeof(Derived)));
+     }},
+    {"default_argument", "docs/lessons/1-what-virtual-changes.md",
+     R"(Through the `Shape\*`, `(\w+)::draw` runs with `Shape`'s default, (\d+); on the `Square` itself, with its own, (\d+)\.)",
+     [](const std::smatch& said) {
+       const Lines& printed = shown("default_argument");
+       ASSERT_GE(printed.size(), 2U);
+       EXPECT_EQ(printed[0], said[1].str() + "::draw(" + said[2].str() + ")");
+       EXPECT_EQ(printed[1], said[1].str() + "::draw(" + said[3].str() + ")");
+       // The defaults are those that the snippet gives Shape's draw and Square's.
+       const std::string source =
+           testsupport::contentsOf(SOURCE_DIR "/docs/lessons/snippets/default_argument.cpp");
+       EXPECT_NE(source.find("virtual void draw(int size = " + said[2].str() + ") const"),
+                 std::string::npos);
+       EXPECT_NE(source.find("void draw(int size = " + said[3].str() + ") const override"),
+                 std::string::npos);
+     }},
+    {"typeid_name", "docs/lessons/1-what-virtual-changes.md",
+     R"(`typeid` names the object's class, `(\w+)`;.*? g\+\+ 12 and clang\+\+ 14 both write `(\d+)(\w+)`,)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(said[3], said[1]);
+       EXPECT_EQ(std::stoul(said[2]), said[1].length());
+       EXPECT_EQ(shown("default_argument").back(), said[2].str() + said[3].str());
+     }},
+    {"offset_to_top", "docs/lessons/1-what-virtual-changes.md",
+     R"(in the table of the second the offset to top is negative, as (-\d+) where it sits (\d+) bytes in)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(std::stoi(said[1]), -std::stoi(said[2]));
+       EXPECT_EQ(std::stoul(said[2]), sizeof(void*));
+       // g++'s class dump of a class with two bases that each have a virtual function.
+       SKIP_WITHOUT(testsupport::findTool("g++", "g++"));
+       const Outcome dumped = testsupport::runAsShown(
+           "printf 'struct A { virtual void a(); };\\nstruct B { virtual void b(); };\\n"
+           "struct C : A, B { void a() override; void b() override; };\\n' | "
+           "g++ -std=c++20 -fsyntax-only -fdump-lang-class=/dev/stdout -x c++ - | "
+           "grep -A 8 -x 'Vtable for C'");
+       EXPECT_EQ(dumped.status, 0) << dumped.out;
+       const Lines table = testsupport::linesOf(dumped.out);
+       EXPECT_TRUE(holdsLine(table, slotLine("0", "0"))) << dumped.out;
+       EXPECT_TRUE(holdsLine(table, slotLine(std::to_string(4 * sizeof(void*)), said[1])))
+           << dumped.out;
+     }},
+    {"own_class_table_once_built", "docs/lessons/1-what-virtual-changes.md",
+     R"(once an object is built it points to its own class's table, as g\+\+'s class dump says of a `(\w+)`'s hidden pointer: `(vptr=\(\(& (\w+)::_ZTV(\d+)(\w+)\) \+ (\d+)\))`)",
+     [](const std::smatch& said) {
+       EXPECT_TRUE(holdsLine(shown("sizes of teardown"), "    " + said[2].str()));
+       EXPECT_EQ(said[3], said[1]);
+       EXPECT_EQ(said[5], said[1]);
+       EXPECT_EQ(std::stoul(said[4]), said[1].length());
+       EXPECT_EQ(std::stoi(said[6]), teardownsAddressPoint());
+     }},
+    {"exercise_table", "docs/lessons/1-what-virtual-changes.md",
+     R"(`grandChild` now points to `(\w+)`, so both calls run `(\w+)`)",
+     [](const std::smatch& said) {
+       const std::string edited = "grandChild{\\&" + said[1].str() + "}";
+       EXPECT_NE(joined(shown("command exercise vtable_model")).find(edited), std::string::npos);
+       // The line that the function in that table writes, as the model defines both.
+       const std::string model = joined(shown("snippet vtable_model"));
+       EXPECT_NE(model.find("const Table " + said[1].str() + "{" + said[2].str() + "};"),
+                 std::string::npos);
+       const std::regex definition("void " + said[2].str() +
+                                   R"re(\(Object\* /\*self\*/\) \{ std::puts\("(\w+)"\); \})re");
+       std::smatch written;
+       ASSERT_TRUE(std::regex_search(model, written, definition)) << said[2];
+       EXPECT_EQ(shown("exercise vtable_model"), Lines(2, written[1].str()));
+     }},
+    {"padding", "docs/lessons/asides/sizes-and-padding.md",
+     R"(On x86-64 a `Counter` is (\d+) bytes, not (\d+): (\d+) bytes of padding follow its `int`\. On 32-bit x86, where a pointer is (\d+) bytes and aligned to (\d+), it is (\d+), with none\.)",
+     [](const std::smatch& said) {
+       // Each line: the size, the alignment, the hidden pointer's size and the int's.
+       static const std::regex kBuild(
+           R"(Counter: (\d+) bytes, aligned to (\d+); its hidden pointer (\d+), its int (\d+))");
+       std::vector<std::vector<int>> builds;
+       for (const std::string& line : shown("padding")) {
+         std::smatch match;
+         ASSERT_TRUE(std::regex_match(line, match, kBuild)) << line;
+         builds.push_back(
+             {std::stoi(match[1]), std::stoi(match[2]), std::stoi(match[3]), std::stoi(match[4])});
+       }
+       ASSERT_EQ(builds.size(), 2U);
+       const std::vector<int>& x86_64 = builds[0];
+       const std::vector<int>& x86 = builds[1];
+       EXPECT_EQ(std::stoi(said[1]), x86_64[0]);
+       EXPECT_EQ(std::stoi(said[2]), x86_64[2] + x86_64[3]);
+       EXPECT_EQ(std::stoi(said[3]), x86_64[0] - x86_64[2] - x86_64[3]);
+       EXPECT_EQ(std::stoi(said[4]), x86[2]);
+       EXPECT_EQ(std::stoi(said[5]), x86[1]);
+       EXPECT_EQ(std::stoi(said[6]), x86[0]);
+       EXPECT_EQ(x86[0], x86[2] + x86[3]);
+     }},
+    {"pure_functions_body", "README.md",
+     R"(it may still have a body, which runs only when called by name, as `(\w+)::(\w+)\(\)` would call it, and a pure virtual destructor must have one, since each derived class's destructor calls it)",
+     [](const std::smatch& said) {
+       const std::string header = testsupport::contentsOf(SOURCE_DIR "/lineage/mama.h");
+       EXPECT_NE(header.find("class " + said[1].str() + " {"), std::string::npos);
+       EXPECT_NE(header.find("virtual void " + said[2].str() + "() = 0;"), std::string::npos);
+       for (const Outcome& outcome :
+            builtAndRun(std::string(kPureFamily) +
+                        "int main() { const Square square; const Shape& shape = square; "
+                        "shape.draw(); }\n")) {
+         EXPECT_EQ(outcome.status, 0) << outcome.out;
+         EXPECT_EQ(outcome.out, "Shape::draw\n~Shape\n");
+       }
+       for (const Outcome& outcome : builtAndRun(withoutThePureDestructorsBody() +
+                                                 "int main() { const Square square; }\n")) {
+         EXPECT_NE(outcome.status, 0) << outcome.out;
+         EXPECT_NE(outcome.out.find("undefined reference to `Shape::~Shape()'"), std::string::npos)
+             << outcome.out;
+       }
+     }},
+    {"abstract_base_part", "README.md",
+     R"(no object of it can be made, except as the base part of an object of a derived class)",
+     [](const std::smatch& /*said*/) {
+       for (const Outcome& outcome :
+            builtAndRun(std::string(kPureFamily) + "int main() { const Square square; }\n")) {
+         EXPECT_EQ(outcome.status, 0) << outcome.out;
+       }
+       for (const Outcome& outcome :
+            builtAndRun(std::string(kPureFamily) + "int main() { const Shape shape; }\n")) {
+         EXPECT_NE(outcome.status, 0) << outcome.out;
+         EXPECT_NE(outcome.out.find("abstract"), std::string::npos) << outcome.out;
+       }
      }},
 };
 

@@ -887,6 +887,42 @@ TEST(WindowsTables, ReadTheSameRunsAsTheReaderOfTheTests) {
   }
 }
 
+// The names of the rows that a program's Windows table runs, as it prints them, when the program
+// that it runs is a stand-in that writes nothing: each row then fails, and says its name.
+std::set<std::string> rowsOfTheWindowsTable(const Program& program) {
+  const Outcome outcome =
+      testsupport::run({kBash.path, SOURCE_DIR "/" + program.name + "/windows_test.sh", kReadme,
+                        program.manualPage, "/bin/true"},
+                       {.name = "WindowsTable"});
+  static const std::regex kRow(R"(^(?:ok|FAILED) +(.+)$)");
+  std::set<std::string> rows;
+  for (const std::string& line : linesOf(outcome.out)) {
+    std::smatch match;
+    if (std::regex_match(line, match, kRow)) rows.insert(match[1]);
+  }
+  return rows;
+}
+
+// Each program's Windows table replays every run that the README and its manual page show of it,
+// as the C++ reader finds them, so that a table that no longer reads one of the two fails here.
+TEST(WindowsTables, ReplayEachRunOfTheReadmeAndTheManualPage) {
+  SKIP_WITHOUT(kBash);
+  for (const Program& program : kPrograms) {
+    const std::set<std::string> rows = rowsOfTheWindowsTable(program);
+    const std::string prompt = promptOf(program);
+    for (const auto& [document, command] :
+         {std::pair{kReadme, program.readmeCommand}, std::pair{program.manualPage, program.name}}) {
+      const std::size_t runs = rowsOfTheReader(document, command, prompt).size();
+      EXPECT_GT(runs, 0U) << inTree(document);
+      for (std::size_t run = 1; run <= runs; ++run) {
+        const std::string name =
+            std::filesystem::path(document).filename().string() + " run " + std::to_string(run);
+        EXPECT_TRUE(rows.contains(name)) << program.name << "'s Windows table has no row " << name;
+      }
+    }
+  }
+}
+
 // What ctest lists of this build's tests, `option` as --print-labels, or -N for their names, read
 // from a copy of the tree's test files so that the tree's own log is left alone.
 std::string listed(const std::string& option) {
@@ -926,6 +962,46 @@ TEST(Testing, NamesEachPrefixOfTheTestsNames) {
       namedIn(listed("-N"), std::regex(R"(Test +#[0-9]+: ([a-z0-9]+[.]))"));
   EXPECT_FALSE(started.empty());
   EXPECT_EQ(prefixes, started);
+}
+
+// The full names of a test binary's tests, as its own list gives them, each after `prefix`.
+std::set<std::string> testsListedBy(const std::string& binary, const std::string& prefix) {
+  const Outcome outcome = testsupport::run({binary, "--gtest_list_tests"}, {.name = "ListTests"});
+  EXPECT_EQ(outcome.status, 0) << binary << "\n" << outcome.err;
+  std::set<std::string> names;
+  std::string suite;
+  for (const std::string& line : linesOf(outcome.out)) {
+    const std::string name = line.substr(0, line.find("  #"));
+    if (!name.starts_with(" ")) {
+      suite = name;
+    } else {
+      names.insert(prefix + suite + trimmed(name));
+    }
+  }
+  return names;
+}
+
+// Every test of every test binary is one that ctest runs, so that a row that the discovery of
+// tests leaves out, as a mistyped filter of a label would, cannot pass unseen.
+TEST(Testing, CtestRunsEveryTestOfEachTestBinary) {
+  std::set<std::string> discovered;
+  static const std::regex kListed(R"(Test +#[0-9]+: (\S+))");
+  const std::string tests = listed("-N");
+  for (auto match = std::sregex_iterator(tests.begin(), tests.end(), kListed);
+       match != std::sregex_iterator(); ++match) {
+    discovered.insert((*match)[1]);
+  }
+  for (const auto& [binary, prefix] : {std::pair{TEARDOWN_TEST, "teardown."},
+                                       {LINEAGE_TEST, "lineage."},
+                                       {DISPATCH_TEST, "dispatch."},
+                                       {PAGES_TEST, "pages."},
+                                       {TESTSUPPORT_TEST, "testsupport."}}) {
+    const std::set<std::string> names = testsListedBy(binary, prefix);
+    EXPECT_FALSE(names.empty()) << binary;
+    for (const std::string& name : names) {
+      EXPECT_TRUE(discovered.contains(name)) << "ctest does not run " << name;
+    }
+  }
 }
 
 // Each test or group of tests that the testing page names by its full name, as
