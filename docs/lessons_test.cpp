@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <csignal>
 #include <filesystem>
@@ -153,6 +154,129 @@ TEST(Lessons, StayShortAndEndInAnExerciseAndTheWayOn) {
             ? "(" + std::filesystem::path(lessons[at + 1]).filename().string() + ")"
             : "(README.md)";
     EXPECT_NE(rest.find(next), std::string::npos) << page << " does not end with a link " << next;
+  }
+}
+
+// The words by which a lesson's "The rule" says whose rule it states, as the learner keeps them
+// apart: the language's, one ABI's, or one compiler's choice with its version.
+constexpr std::string_view kWhoseRule[] = {"the language's rule", "the Itanium C++ ABI's rule",
+                                           "the Microsoft ABI's rule", "g++ 12's choice",
+                                           "clang++ 14's choice"};
+
+// The faults of a lesson's shape, one line each with its line number: a "The rule" section whose
+// first sentence does not say whose rule it states, or none at all; an experiment's run that is not
+// folded under a question, so that the learner sees the answer before predicting; and an exercise
+// that does not ask for the answer to be written down before its command runs.
+Lines shapeFaultsOf(const std::string& text, const std::set<std::string>& experiments) {
+  static const std::regex kRun(R"(^<!-- checked: run (\S+) -->$)");
+  const Lines lines = testsupport::linesOf(text);
+  Lines faults;
+  bool inFence = false;
+  bool hasRule = false;
+  int openDetails = 0;
+  std::string lastProse;      // the last line outside a block that is not blank
+  std::string beforeDetails;  // that line where the open <details> began
+  bool inExercise = false;
+  std::string exercise;  // the exercise's prose, in lower case, its lines joined by blanks
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    const std::string& line = lines[at];
+    const std::string where = "line " + std::to_string(at + 1) + ": ";
+    if (line.starts_with("```")) {
+      inFence = !inFence;
+      continue;
+    }
+    if (inFence) continue;
+    if (line.starts_with("## ")) inExercise = line == "## Exercise";
+    if (inExercise) {
+      for (const char c : line + " ") {
+        exercise += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      }
+    }
+    if (line == "## The rule") {
+      hasRule = true;
+      std::string paragraph;
+      std::size_t next = at + 1;
+      while (next < lines.size() && lines[next].empty()) ++next;
+      for (; next < lines.size() && !lines[next].empty(); ++next) paragraph += lines[next] + " ";
+      const std::string first = paragraph.substr(0, paragraph.find(". "));
+      if (std::none_of(std::begin(kWhoseRule), std::end(kWhoseRule), [&](std::string_view whose) {
+            return first.find(whose) != std::string::npos;
+          })) {
+        faults.push_back(where + "\"The rule\" does not open with whose rule it states: " + first);
+      }
+    }
+    if (line == "<details>") {
+      if (openDetails++ == 0) beforeDetails = lastProse;
+    } else if (line == "</details>") {
+      openDetails = std::max(0, openDetails - 1);
+    }
+    std::smatch run;
+    if (std::regex_match(line, run, kRun) && experiments.contains(run[1])) {
+      if (openDetails == 0) {
+        faults.push_back(where + "the run of " + run[1].str() + " is not folded");
+      } else if (!beforeDetails.ends_with("?")) {
+        faults.push_back(where + "the run of " + run[1].str() +
+                         " is folded under no question: " + beforeDetails);
+      }
+    }
+    if (!line.empty()) lastProse = line;
+  }
+  if (!hasRule) faults.emplace_back("the lesson has no \"The rule\" section");
+  if (exercise.find("answer down") == std::string::npos) {
+    faults.emplace_back("the exercise does not ask for the answer to be written down first");
+  }
+  return faults;
+}
+
+// The experiments of the list, by name.
+std::set<std::string> experimentNames() {
+  std::set<std::string> names;
+  for (const lessons::Experiment& experiment : lessons::experiments()) {
+    names.insert(experiment.patch);
+  }
+  return names;
+}
+
+TEST(Lessons, SayWhoseRuleTheyStateAndFoldEachOutputUnderAQuestion) {
+  const std::set<std::string> experiments = experimentNames();
+  for (const std::string& page : numberedLessons()) {
+    EXPECT_EQ(shapeFaultsOf(testsupport::contentsOf(lessons::pathOf(page)), experiments), Lines())
+        << page;
+  }
+  // Lessons 3 and 6 show how the ABIs implement lesson 1's rule, and say so.
+  for (const std::string& page : numberedLessons()) {
+    if (!page.starts_with("docs/lessons/3-") && !page.starts_with("docs/lessons/6-")) continue;
+    EXPECT_NE(testsupport::contentsOf(lessons::pathOf(page)).find("lesson 1's rule"),
+              std::string::npos)
+        << page << " does not say that it shows how the ABIs implement lesson 1's rule";
+  }
+}
+
+// The check of a lesson's shape finds each of its faults in a small page that has just that one.
+TEST(Lessons, ShapeCheckFindsEachFaultInAPageThatHasIt) {
+  const std::string rule = "## The rule\n\nThis is the language's rule: a call dispatches.\n\n";
+  const std::string question = "Which lines will it print now?\n\n";
+  const std::string run = "<!-- checked: run patch -->\n```text\nline\n```\n";
+  const std::string exercise = "## Exercise\n\nWrite your answer\ndown, then run:\n";
+  const std::string folded =
+      "<details>\n<summary>What it prints</summary>\n\n" + run + "</details>\n";
+  const std::set<std::string> experiments{"patch"};
+  EXPECT_EQ(shapeFaultsOf(rule + question + folded + exercise, experiments), Lines());
+  const std::pair<std::string, std::string> faulty[] = {
+      {"no rule", question + folded + exercise},
+      {"a rule of nobody's",
+       "## The rule\n\nA call dispatches.\n\n" + question + folded + exercise},
+      {"an unfolded run", rule + question + run + exercise},
+      {"a run folded under no question", rule + "It prints this.\n\n" + folded + exercise},
+      {"an exercise that asks for no answer", rule + question + folded + "## Exercise\n\nRun:\n"},
+      {"an exercise whose answer is asked for in the next section",
+       rule + question + folded + "## Exercise\n\nRun:\n\n## Next\n\nWrite your answer down.\n"},
+      {"a rule whose owner comes after its first sentence",
+       "## The rule\n\nA call dispatches. That is the language's rule.\n\n" + question + folded +
+           exercise},
+  };
+  for (const auto& [fault, page] : faulty) {
+    EXPECT_EQ(shapeFaultsOf(page, experiments).size(), 1U) << fault;
   }
 }
 
