@@ -517,11 +517,10 @@ std::string buildTreeFault(const std::string& preset) {
 }
 
 // Why a path that a command names does not hold, or "": a path of the tree names a file that
-// exists, and a path of a build tree, build/PRESET/FOLDER/PROGRAM (with .exe on Windows), names a
-// configure preset and a program that the folder's CMakeLists.txt adds. A path of the system, from
-// /, is the system's.
+// exists, and a path of a build tree, build/PRESET/FOLDER/PROGRAM, names a configure preset and a
+// program that the folder's CMakeLists.txt adds. A path of the system, from /, is the system's.
 std::string pathFault(std::string path) {
-  static const std::regex kBuilt(R"(build/([a-z0-9_-]+)/(.+)/(\w+?)(\.exe)?)");
+  static const std::regex kBuilt(R"(build/([a-z0-9_-]+)/(.+)/(\w+))");
   if (path.starts_with('/')) return "";
   if (path.starts_with("./")) path.erase(0, 2);
   if (!path.starts_with("build/")) {
@@ -578,28 +577,6 @@ std::string cmakeFault(const std::vector<std::string>& words) {
   return "";
 }
 
-// Why the packages of MSYS2's pacman that a command installs are not those of the build, or "":
-// the compiler, CMake and Ninja, as mingw-w64-ARCH-NAME for a toolchain file of the tree,
-// cmake/mingw-w64-ARCH.cmake.
-std::string pacmanFault(const std::vector<std::string>& words) {
-  static const std::regex kPackage(R"(mingw-w64-([a-z0-9_]+)-(\w+))");
-  if (words.size() < 3 || words[1] != "-S" || words[2] != "--needed")
-    return "not pacman -S --needed";
-  std::set<std::string> tools;
-  for (std::size_t at = 3; at < words.size(); ++at) {
-    std::smatch match;
-    if (!std::regex_match(words[at], match, kPackage))
-      return words[at] + " is no MinGW-w64 package";
-    if (!std::filesystem::exists(SOURCE_DIR "/cmake/mingw-w64-" + match[1].str() + ".cmake")) {
-      return words[at] + " is for a target that no toolchain file of cmake/ builds";
-    }
-    tools.insert(match[2]);
-  }
-  return tools == std::set<std::string>{"gcc", "cmake", "ninja"}
-             ? ""
-             : "not the compiler, CMake and Ninja";
-}
-
 // Why a command of a page does not hold, or "".
 std::string commandFault(const std::vector<std::string>& words) {
   if (words.empty()) return "an empty command";
@@ -607,12 +584,11 @@ std::string commandFault(const std::vector<std::string>& words) {
   for (std::size_t at = 1; at < words.size(); ++at) {
     const bool redirected = words[at - 1] == "<";
     const bool pathLike = words[at].find('/') != std::string::npos && words[at][0] != '-';
-    if ((redirected || pathLike) && program != "pacman") {
+    if (redirected || pathLike) {
       if (std::string fault = pathFault(words[at]); !fault.empty()) return fault;
     }
   }
   if (program == "cmake") return cmakeFault(words);
-  if (program == "pacman") return pacmanFault(words);
   if (program == "echo" || program == "printf" || program == "git" || program == "patch") return "";
   if (program.find('/') != std::string::npos) return pathFault(program);
   return "it runs " + program + ", which the check of commands does not read";
@@ -620,7 +596,7 @@ std::string commandFault(const std::vector<std::string>& words) {
 
 // The commands that a page gives to type, each split at &&, || and |, hold: cmake's presets are
 // those of CMakePresets.json, each path of the tree exists, each program of a build is one that
-// the build adds, and MSYS2's packages are the build's tools.
+// the build adds.
 TEST(Commands, NameOnlyPresetsPathsAndProgramsThatExist) {
   const std::vector<Block> blocks = blocksReadBy(Reader::kCommands);
   EXPECT_FALSE(blocks.empty());
