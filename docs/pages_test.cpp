@@ -797,6 +797,33 @@ TEST(ManualPages, ListTheFailuresInTheOrderOfTheReport) {
   }
 }
 
+const testsupport::Prerequisite kMan = testsupport::findTool("man", "man-db");
+
+// Each manual page that a manual page names with `.Xr NAME SECTION` is one of the tree's, NAME.1
+// for section 1, or one that the system has, as `man -w` finds it.
+TEST(ManualPages, NameOnlyManualPagesThatExist) {
+  static const std::regex kReference(R"(\.Xr (\S+) (\S+).*)");
+  std::set<std::string> ours;
+  for (const std::string& page : pages()) {
+    if (!page.ends_with(".md")) ours.insert(std::filesystem::path(page).filename().string());
+  }
+  int named = 0;
+  for (const Program& program : kPrograms) {
+    for (const std::string& line : linesOf(contentsOf(program.manualPage))) {
+      std::smatch match;
+      if (!std::regex_match(line, match, kReference)) continue;
+      ++named;
+      if (ours.contains(match[1].str() + "." + match[2].str())) continue;
+      SKIP_WITHOUT(kMan);
+      const Outcome found =
+          testsupport::run({kMan.path, "-w", match[2], match[1]}, {.name = "Man"});
+      EXPECT_EQ(found.status, 0) << inTree(program.manualPage) << ": " << line
+                                 << " names a page that neither the tree nor the system has";
+    }
+  }
+  EXPECT_GT(named, 0) << "no manual page names another";
+}
+
 const testsupport::Prerequisite kBash = testsupport::findTool("bash", "bash");
 const std::string kConsoleTable = SOURCE_DIR "/testsupport/console_table.sh";
 
