@@ -488,19 +488,36 @@ TEST(ClassDiagrams, ShowTheClassesAsTheHeadersDeclareThem) {
   }
 }
 
-// The names of the presets of CMakePresets.json of one kind, as "workflowPresets".
+// The names of the presets of CMakePresets.json of one kind, as "workflowPresets", as cmake lists
+// them; a hidden preset, which no command can name, is not listed.
 std::set<std::string> presets(const std::string& kind) {
-  static const std::string kPresets = contentsOf(SOURCE_DIR "/CMakePresets.json");
-  static const std::regex kName(R"lit(\{\s*"name": "([a-z0-9_-]+)")lit");
-  const std::size_t start = kPresets.find("\"" + kind + "\"");
-  if (start == std::string::npos) return {};
-  std::size_t end = kPresets.find("Presets\": [", start + kind.size() + 2);
-  if (end == std::string::npos) end = kPresets.size();
+  static const std::map<std::string, std::set<std::string>> kListed = [] {
+    static const std::regex kHeading(R"(Available (\w+) presets:)");
+    static const std::regex kName(R"lit(  "([^"]+)".*)lit");
+    const Outcome outcome =
+        testsupport::runInShell("\"" CMAKE_COMMAND "\" --list-presets=all", SOURCE_DIR);
+    if (outcome.status != 0) throw std::runtime_error("cmake lists no presets: " + outcome.out);
+    std::map<std::string, std::set<std::string>> listed;
+    std::string listing;
+    for (const std::string& line : linesOf(outcome.out)) {
+      std::smatch match;
+      if (std::regex_match(line, match, kHeading)) {
+        listing = match[1].str() + "Presets";
+      } else if (std::regex_match(line, match, kName) && !listing.empty()) {
+        listed[listing].insert(match[1]);
+      }
+    }
+    return listed;
+  }();
+  const auto listed = kListed.find(kind);
+  return listed == kListed.end() ? std::set<std::string>{} : listed->second;
+}
+
+// Every preset of any kind.
+std::set<std::string> allPresets() {
   std::set<std::string> names;
-  const std::string section = kPresets.substr(start, end - start);
-  for (auto match = std::sregex_iterator(section.begin(), section.end(), kName);
-       match != std::sregex_iterator(); ++match) {
-    names.insert((*match)[1]);
+  for (const char* kind : {"configurePresets", "buildPresets", "testPresets", "workflowPresets"}) {
+    names.merge(presets(kind));
   }
   return names;
 }
@@ -617,6 +634,74 @@ TEST(Commands, NameOnlyPresetsPathsAndProgramsThatExist) {
       EXPECT_EQ(commandFault(command), "") << whereIs(block) << ": " << line;
     }
   }
+}
+
+// The presets that a page's prose names: in a code span after --preset, as a name in backticks
+// beside the word "preset", as "the `test` preset" or "the presets `libcxx` and `linux32`", in
+// parentheses at the end of a table's row, as "(`linux32`)", and, on the pages that describe the
+// presets, as any name in backticks in a sentence that speaks of presets.
+std::vector<std::string> presetsNamedBy(const std::string& prose, bool describesPresets) {
+  static const std::string kList = R"((`[a-z0-9_-]+`(?:,?\s+(?:and|or)\s+|,\s+))*`[a-z0-9_-]+`)";
+  static const std::regex kBeside("(" + kList + R"()\s+presets?\b|\bpresets?\s+()" + kList + ")");
+  static const std::regex kOption(R"(`[^`]*--preset ([a-z0-9_-]+)[^`]*`)");
+  static const std::regex kInParentheses(R"(\(`([a-z0-9_-]+)`\))");
+  static const std::regex kName("`([a-z0-9_-]+)`");
+  static const std::regex kSentenceEnd(R"([.](\s|$))");
+  std::vector<std::string> named;
+  const auto namesIn = [&](const std::string& text) {
+    for (auto name = std::sregex_iterator(text.begin(), text.end(), kName);
+         name != std::sregex_iterator(); ++name) {
+      named.push_back((*name)[1]);
+    }
+  };
+  for (auto match = std::sregex_iterator(prose.begin(), prose.end(), kBeside);
+       match != std::sregex_iterator(); ++match) {
+    namesIn((*match)[0]);
+  }
+  for (auto match = std::sregex_iterator(prose.begin(), prose.end(), kOption);
+       match != std::sregex_iterator(); ++match) {
+    named.push_back((*match)[1]);
+  }
+  for (std::string line : linesOf(prose)) {
+    if (!line.starts_with('|') || !line.ends_with('|')) continue;
+    line.pop_back();
+    const std::string last = line.substr(line.rfind('|'));
+    for (auto match = std::sregex_iterator(last.begin(), last.end(), kInParentheses);
+         match != std::sregex_iterator(); ++match) {
+      named.push_back((*match)[1]);
+    }
+  }
+  if (describesPresets) {
+    std::string text;
+    for (const std::string& line : linesOf(prose)) {
+      if (!line.starts_with('|')) text += line + " ";
+    }
+    for (auto sentence = std::sregex_token_iterator(text.begin(), text.end(), kSentenceEnd, -1);
+         sentence != std::sregex_token_iterator(); ++sentence) {
+      if (std::regex_search(sentence->str(), std::regex(R"(\bpresets?\b)"))) {
+        namesIn(sentence->str());
+      }
+    }
+  }
+  return named;
+}
+
+// Each preset that a page's prose names is one that cmake lists from CMakePresets.json.
+TEST(Pages, NameOnlyPresetsThatExist) {
+  const std::set<std::string> existing = allPresets();
+  EXPECT_TRUE(existing.contains("test"));
+  int named = 0;
+  for (const std::string& page : pages()) {
+    if (!page.ends_with(".md")) continue;
+    const std::string prose = joined(testsupport::linesOutsideBlocks(page));
+    const bool describesPresets = page == kReadme || page == SOURCE_DIR "/docs/platforms.md";
+    for (const std::string& preset : presetsNamedBy(prose, describesPresets)) {
+      ++named;
+      EXPECT_TRUE(existing.contains(preset))
+          << inTree(page) << " names the preset " << preset << ", which cmake does not list";
+    }
+  }
+  EXPECT_GT(named, 10) << "the pages name no presets";
 }
 
 // A line of a list of the report's lines, as a pattern: REASON stands for any reason.
