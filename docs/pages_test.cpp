@@ -28,6 +28,7 @@ namespace {
 using testsupport::Block;
 using testsupport::contentsOf;
 using testsupport::joined;
+using testsupport::kValgrind;
 using testsupport::Lines;
 using testsupport::linesOf;
 using testsupport::Outcome;
@@ -246,6 +247,100 @@ TEST(SequenceDiagrams, ShowEachLineThatTheProgramWritesInItsOrder) {
                          << shown.input << "\", what the diagram shows:\n"
                          << shown.output;
   }
+}
+
+// A sequence diagram's messages to standard output and to the free store, in order: each line that
+// the program writes, as "out: TEXT", and each call to the free store, as "new", "new[] N",
+// "delete[]" or "delete", where a message to the free store that is not a new gives storage back.
+Lines storeAndOutputShownBy(const Block& diagram) {
+  static const std::regex kOutput(R"(participant (\w+) as standard output)");
+  static const std::regex kStore(R"(participant (\w+) as free store)");
+  static const std::regex kMessage(R"((\w+)->>(\w+): (.*))");
+  static const std::regex kArraySize(R"(\[(\d+)\])");
+  std::string output;
+  std::string store;
+  Lines shown;
+  for (const std::string& line : diagram.lines) {
+    std::smatch match;
+    const std::string code = trimmed(line);
+    if (std::regex_match(code, match, kOutput)) {
+      output = match[1];
+    } else if (std::regex_match(code, match, kStore)) {
+      store = match[1];
+    } else if (std::regex_match(code, match, kMessage) && match[2] == output) {
+      const std::string label = match[3];
+      shown.push_back("out: " + unescapedLabel(label.substr(1, label.size() - 2)));
+    } else if (std::regex_match(code, match, kMessage) && match[2] == store) {
+      const std::string message = match[3];
+      std::smatch size;
+      if (!message.starts_with("new ")) {
+        shown.emplace_back(message.starts_with("delete[]") ? "delete[]" : "delete");
+      } else if (std::regex_search(message, size, kArraySize)) {
+        shown.push_back("new[] " + size[1].str());
+      } else {
+        shown.emplace_back("new");
+      }
+    }
+  }
+  if (store.empty()) return {};
+  return shown;
+}
+
+// The same of a real run on a terminal, where the program writes each line at once, under
+// memcheck, which writes each call to the free store on the same terminal as it is made; only the
+// blocks that are allocated once the program has written its first line are followed.
+Lines storeAndOutputOfTheRun(const std::string& program, const std::string& input) {
+  static const std::regex kTraced(R"(--\d+-- )");
+  static const std::regex kCall(R"((\w+)\((\w*)[^)]*\)(?: = (\w+))?)");
+  static const std::map<std::string, std::string> kCalls{
+      {"_Znwm", "new"},      {"_Znam", "new[]"},     {"_ZdlPv", "delete"},
+      {"_ZdlPvm", "delete"}, {"_ZdaPv", "delete[]"}, {"_ZdaPvm", "delete[]"}};
+  const Outcome outcome = testsupport::run(
+      {kValgrind.path, "--quiet", "--trace-malloc=yes", "--log-fd=1", program},
+      {.name = "TracedFreeStore", .input = input, .to = testsupport::Output::kTerminal});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  std::set<std::string> followed;
+  Lines run;
+  for (const std::string& line : linesOf(std::regex_replace(outcome.out, kTraced, "\n$&"))) {
+    std::smatch match;
+    if (line.empty()) continue;
+    if (!line.starts_with("--")) {
+      run.push_back("out: " + line);
+      continue;
+    }
+    const std::string call = line.substr(line.find(' ') + 1);
+    if (!std::regex_match(call, match, kCall) || !kCalls.contains(match[1]) || run.empty()) {
+      continue;
+    }
+    const std::string& named = kCalls.at(match[1]);
+    if (named.starts_with("new")) {
+      followed.insert(match[3]);
+      run.push_back(named == "new" ? named : named + " " + match[2].str());
+    } else if (followed.contains(match[2])) {
+      run.push_back(named);
+    }
+  }
+  return run;
+}
+
+// A sequence diagram that shows the free store shows its calls and the program's lines in the
+// order in which the program makes and writes them: the buffer comes back before ~Derived()'s
+// line, and the object's storage after ~Base()'s.
+TEST(SequenceDiagrams, ShowTheFreeStoreAndTheOutputInTheProgramsOrder) {
+  SKIP_WITHOUT(kValgrind);
+  int checked = 0;
+  for (const Block& diagram : blocksReadBy(Reader::kSequenceDiagrams)) {
+    const Lines shown = storeAndOutputShownBy(diagram);
+    if (shown.empty()) continue;
+    const ShownRun run = runShownBy(diagram);
+    for (const Program& program : kPrograms) {
+      if (runOnPipes(program.path, run.input).out != run.output) continue;
+      ++checked;
+      EXPECT_EQ(shown, storeAndOutputOfTheRun(program.path, run.input))
+          << whereIs(diagram) << ": the diagram's order, then " << program.name << "'s";
+    }
+  }
+  EXPECT_GT(checked, 0) << "no sequence diagram shows the free store";
 }
 
 // A member of a class, as a header declares it or as a class diagram shows it.
