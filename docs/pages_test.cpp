@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -797,6 +798,95 @@ TEST(Pages, NameOnlyPresetsThatExist) {
     }
   }
   EXPECT_GT(named, 10) << "the pages name no presets";
+}
+
+// Why a path that a page's prose names in backticks does not hold, or "": a path of a build tree
+// names a preset's tree, and a program that the build adds where it names one, with .exe for a
+// Windows build's; a path whose first part is in the tree, from its top or from the page's folder,
+// exists. Any other path is of the system or of what a build or an install makes.
+std::string namedPathFault(std::string path, const std::string& page) {
+  static const std::regex kProgram(R"(build/[a-z0-9_-]+/(\w+)/\w+)");
+  if (path.starts_with("./")) path.erase(0, 2);
+  if (path.starts_with("build/")) {
+    if (path.ends_with(".exe")) path.resize(path.size() - 4);
+    std::smatch match;
+    if (std::regex_match(path, match, kProgram) &&
+        std::filesystem::exists(SOURCE_DIR "/" + match[1].str() + "/CMakeLists.txt")) {
+      return pathFault(path);
+    }
+    return builtTreeFault(path.substr(0, path.find('/', 6)));
+  }
+  const std::string first = path.substr(0, path.find('/'));
+  for (const std::filesystem::path& from :
+       {std::filesystem::path(SOURCE_DIR), std::filesystem::path(page).parent_path()}) {
+    if (std::filesystem::exists(from / first)) {
+      return std::filesystem::exists(from / path) ? "" : path + " is not in the tree";
+    }
+  }
+  return "";
+}
+
+// Each path that a page's prose names in backticks, as `docs/experiments/NAME.patch` or
+// `build/default`, holds: a file of the tree exists, and a build tree is a preset's. A word with a
+// slash that is an option, a redirection, a test's name or a pattern is no path.
+TEST(Pages, NameOnlyPathsThatExist) {
+  static const std::regex kSpan("`([^`]+)`");
+  static const std::regex kTestName(R"([a-z0-9]+\.[A-Z].*)");
+  int named = 0;
+  for (const std::string& page : pages()) {
+    if (!page.ends_with(".md")) continue;
+    std::string prose = joined(testsupport::linesOutsideBlocks(page));
+    std::replace(prose.begin(), prose.end(), '\n', ' ');
+    for (auto span = std::sregex_iterator(prose.begin(), prose.end(), kSpan);
+         span != std::sregex_iterator(); ++span) {
+      std::istringstream words((*span)[1].str());
+      for (std::string word; words >> word;) {
+        if (word.find('/') == std::string::npos ||
+            std::string("-/$<>").find(word[0]) != std::string::npos ||
+            word.find_first_of("*:") != std::string::npos || std::regex_match(word, kTestName)) {
+          continue;
+        }
+        ++named;
+        EXPECT_EQ(namedPathFault(word, page), "") << inTree(page) << ": `" << (*span)[1] << "`";
+      }
+    }
+  }
+  EXPECT_GT(named, 0) << "the pages name no paths";
+}
+
+// The rules of the C++ Core Guidelines that the pages cite, each by its number, with its title.
+const std::map<std::string, std::string> kGuidelines{
+    {"C.35",
+     "A base class destructor should be either public and virtual, or protected and "
+     "non-virtual"}};
+
+// Each rule of the Core Guidelines that a page cites by its number, as "C.35", is one of the
+// table's; the README says what its rule is of, as "rule C.35 for a base class destructor", in the
+// words of the rule's title, and gives the half of the rule that Base follows in the title's words.
+TEST(Pages, CiteTheCoreGuidelinesRulesByTheirNumbers) {
+  static const std::regex kCited(R"(\b(C\.\d+)\b)");
+  int cited = 0;
+  for (const std::string& page : pages()) {
+    const std::string text = contentsOf(page);
+    for (auto rule = std::sregex_iterator(text.begin(), text.end(), kCited);
+         rule != std::sregex_iterator(); ++rule) {
+      ++cited;
+      EXPECT_TRUE(kGuidelines.contains((*rule)[1]))
+          << inTree(page) << " cites " << (*rule)[1] << ", which is not the rule that it means";
+    }
+  }
+  EXPECT_GT(cited, 0) << "no page cites the Core Guidelines";
+  std::string readme = contentsOf(kReadme);
+  std::replace(readme.begin(), readme.end(), '\n', ' ');
+  static const std::regex kOfTheReadme(
+      R"(rule (C\.\d+) for ([^,]+), which `Base` follows [^,]*, ([^.]+)\.)");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(readme, match, kOfTheReadme)) << "the README cites no rule";
+  ASSERT_TRUE(kGuidelines.contains(match[1])) << match[0];
+  std::string title = kGuidelines.at(match[1]);
+  title[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(title[0])));
+  EXPECT_TRUE(title.starts_with(match[2].str() + " should")) << "README.md: " << match[0];
+  EXPECT_NE(title.find(match[3].str()), std::string::npos) << "README.md: " << match[0];
 }
 
 // A line of a list of the report's lines, as a pattern: REASON stands for any reason.
