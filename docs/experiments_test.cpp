@@ -240,6 +240,50 @@ Lines unaccountedLines(const std::string& patch, const std::vector<std::string>&
   return unaccounted;
 }
 
+// A patch's lines, the code spans of its lesson, and the lines that those spans leave unaccounted.
+struct AccountedPatch {
+  const char* name;
+  std::string patch;
+  std::vector<std::string> spans;
+  Lines unaccounted;
+
+  friend void PrintTo(const AccountedPatch& patch, std::ostream* os) { *os << patch.name; }
+};
+
+class AccountedPatches : public testing::TestWithParam<AccountedPatch> {};
+
+TEST_P(AccountedPatches, LeaveUnaccountedOnlyTheLinesThatNoSpanNames) {
+  EXPECT_EQ(unaccountedLines(GetParam().patch, GetParam().spans), GetParam().unaccounted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, AccountedPatches,
+    testing::Values(
+        AccountedPatch{"AWordTakenOff", "-  virtual ~Base();\n+  ~Base();\n", {"virtual"}, {}},
+        AccountedPatch{"ALineDeletedBesideIt",
+                       "-  virtual ~Base();\n+  ~Base();\n-  Base(const Base&) = delete;\n",
+                       {"virtual", "Base*", "~Base() called "},
+                       {"-Base(const Base&) = delete;"}},
+        AccountedPatch{"AFunctionByItsQualifiedName",
+                       "-void Child::show() { std::cout << \"Child1\" << std::endl; }\n-\n",
+                       {"Child::show"},
+                       {}},
+        AccountedPatch{"ADestructorOfAnotherClass",
+                       "+  ~Child();\n+  ~GrandChild();\n",
+                       {"~Child"},
+                       {"+~GrandChild();"}},
+        AccountedPatch{"ALineMovedAndAComment",
+                       "-Base::Base() { std::cout << \"x\"; }\n+Base::Base() {\n+  std::cout << "
+                       "\"x\";\n+  // Why.\n+  doSomething();\n+}\n",
+                       {"Base::Base()", "doSomething();"},
+                       {}},
+        AccountedPatch{"ACallThatNoSpanNames",
+                       "-Base::Base() { std::cout << \"x\"; }\n+Base::Base() {\n+  std::cout << "
+                       "\"x\";\n+  doSomething();\n+}\n",
+                       {"Base::Base()", "Derived::doSomething"},
+                       {"+doSomething();"}}),
+    testing::PrintToStringParamName());
+
 class Patches : public LessonTestWithParam<Experiment> {};
 
 // The one test that fails when a patch no longer applies, as the learner's git apply and patch
