@@ -176,7 +176,9 @@ bool accountsFor(const std::vector<std::string>& spans, const std::string& line,
                  const std::string& replaced) {
   static const std::regex kCallOrEnd(R"((\(\))?;?$)");
   const std::string code = trimmed(line);
-  const auto [name, qualified] = subjectOf(code);
+  const std::pair<std::string, std::string> subject = subjectOf(code);
+  const std::string& name = subject.first;
+  const std::string& qualified = subject.second;
   std::set<std::string> changed;
   if (!replaced.empty()) {
     const std::vector<std::string> before = tokensOf(code);
@@ -198,40 +200,46 @@ bool accountsFor(const std::vector<std::string>& spans, const std::string& line,
   });
 }
 
+// Whether a line of a patch is code: neither blank nor a comment.
+bool isCode(const std::string& line) {
+  const std::string code = trimmed(line);
+  return !code.empty() && !code.starts_with("//") &&
+         std::any_of(code.begin(), code.end(),
+                     [](char each) { return std::isalpha(static_cast<unsigned char>(each)) != 0; });
+}
+
+// Adds to `unaccounted` each line of `side`, marked `mark`, that the spans do not account for, and
+// that is not moved from a line of `other`, the lines on the other side of the same change.
+void addUnaccounted(const Lines& side, const Lines& other, const std::string& mark,
+                    const std::vector<std::string>& spans, Lines& unaccounted) {
+  for (std::size_t at = 0; at < side.size(); ++at) {
+    const std::string code = trimmed(side[at]);
+    const bool moved = std::any_of(other.begin(), other.end(), [&](const std::string& line) {
+      return line.find(code) != std::string::npos;
+    });
+    const std::string replaced = at < other.size() ? trimmed(other[at]) : "";
+    if (!moved && !accountsFor(spans, code, replaced)) unaccounted.push_back(mark + code);
+  }
+}
+
 // The lines of a patch that add or remove code, but blank lines, comments and lines moved within
-// their hunk, that the lesson's code spans do not account for.
+// their change, that the lesson's code spans do not account for; a change is a run of removed and
+// added lines, whose Nth removed line the Nth added one replaces.
 Lines unaccountedLines(const std::string& patch, const std::vector<std::string>& spans) {
   Lines unaccounted;
   Lines removed;
   Lines added;
   const auto judge = [&] {
-    const auto isCode = [](const std::string& line) {
-      const std::string code = trimmed(line);
-      return !code.empty() && !code.starts_with("//") &&
-             std::any_of(code.begin(), code.end(),
-                         [](char each) { return std::isalpha(static_cast<unsigned char>(each)); });
-    };
-    std::erase_if(removed, [&](const std::string& line) { return !isCode(line); });
-    std::erase_if(added, [&](const std::string& line) { return !isCode(line); });
-    for (const auto& [side, other, mark] :
-         {std::tuple{&removed, &added, "-"}, std::tuple{&added, &removed, "+"}}) {
-      for (std::size_t at = 0; at < side->size(); ++at) {
-        const std::string code = trimmed((*side)[at]);
-        const bool moved = std::any_of(other->begin(), other->end(), [&](const std::string& line) {
-          return line.find(code) != std::string::npos;
-        });
-        const std::string replaced = at < other->size() ? trimmed((*other)[at]) : "";
-        if (!moved && !accountsFor(spans, code, replaced)) unaccounted.push_back(mark + code);
-      }
-    }
+    addUnaccounted(removed, added, "-", spans, unaccounted);
+    addUnaccounted(added, removed, "+", spans, unaccounted);
     removed.clear();
     added.clear();
   };
   for (const std::string& line : testsupport::linesOf(patch)) {
     if (line.starts_with("-") && !line.starts_with("---")) {
-      removed.push_back(line.substr(1));
+      if (isCode(line.substr(1))) removed.push_back(line.substr(1));
     } else if (line.starts_with("+") && !line.starts_with("+++")) {
-      added.push_back(line.substr(1));
+      if (isCode(line.substr(1))) added.push_back(line.substr(1));
     } else {
       judge();
     }

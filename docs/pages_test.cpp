@@ -250,14 +250,23 @@ TEST(SequenceDiagrams, ShowEachLineThatTheProgramWritesInItsOrder) {
   }
 }
 
+// A message of a sequence diagram to the free store, as "new", "new[] N", "delete[]" or "delete",
+// where a message that is not a new gives storage back.
+std::string storeCallShownBy(const std::string& message) {
+  static const std::regex kArraySize(R"(\[(\d+)\])");
+  std::smatch size;
+  if (!message.starts_with("new ")) return message.starts_with("delete[]") ? "delete[]" : "delete";
+  if (std::regex_search(message, size, kArraySize)) return "new[] " + size[1].str();
+  return "new";
+}
+
 // A sequence diagram's messages to standard output and to the free store, in order: each line that
-// the program writes, as "out: TEXT", and each call to the free store, as "new", "new[] N",
-// "delete[]" or "delete", where a message to the free store that is not a new gives storage back.
+// the program writes, as "out: TEXT", and each call to the free store, as storeCallShownBy gives
+// it; nothing for a diagram without the free store.
 Lines storeAndOutputShownBy(const Block& diagram) {
   static const std::regex kOutput(R"(participant (\w+) as standard output)");
   static const std::regex kStore(R"(participant (\w+) as free store)");
   static const std::regex kMessage(R"((\w+)->>(\w+): (.*))");
-  static const std::regex kArraySize(R"(\[(\d+)\])");
   std::string output;
   std::string store;
   Lines shown;
@@ -272,15 +281,7 @@ Lines storeAndOutputShownBy(const Block& diagram) {
       const std::string label = match[3];
       shown.push_back("out: " + unescapedLabel(label.substr(1, label.size() - 2)));
     } else if (std::regex_match(code, match, kMessage) && match[2] == store) {
-      const std::string message = match[3];
-      std::smatch size;
-      if (!message.starts_with("new ")) {
-        shown.emplace_back(message.starts_with("delete[]") ? "delete[]" : "delete");
-      } else if (std::regex_search(message, size, kArraySize)) {
-        shown.push_back("new[] " + size[1].str());
-      } else {
-        shown.emplace_back("new");
-      }
+      shown.push_back(storeCallShownBy(match[3]));
     }
   }
   if (store.empty()) return {};
@@ -732,6 +733,39 @@ TEST(Commands, NameOnlyPresetsPathsAndProgramsThatExist) {
   }
 }
 
+// The first group of each match of `pattern` in `text`, added to `names`.
+void addNamed(const std::string& text, const std::regex& pattern, std::vector<std::string>& names) {
+  for (auto match = std::sregex_iterator(text.begin(), text.end(), pattern);
+       match != std::sregex_iterator(); ++match) {
+    names.push_back((*match)[1]);
+  }
+}
+
+// The names in parentheses in the last column of each row of the prose's tables, as "(`linux32`)".
+void addNamedInLastColumns(const std::string& prose, std::vector<std::string>& names) {
+  static const std::regex kInParentheses(R"(\(`([a-z0-9_-]+)`\))");
+  for (std::string line : linesOf(prose)) {
+    if (!line.starts_with('|') || !line.ends_with('|')) continue;
+    line.pop_back();
+    addNamed(line.substr(line.rfind('|')), kInParentheses, names);
+  }
+}
+
+// The names in backticks of each sentence of the prose, outside its tables, that speaks of presets.
+void addNamedInSentencesOnPresets(const std::string& prose, std::vector<std::string>& names) {
+  static const std::regex kName("`([a-z0-9_-]+)`");
+  static const std::regex kSentenceEnd(R"([.](\s|$))");
+  static const std::regex kPresets(R"(\bpresets?\b)");
+  std::string text;
+  for (const std::string& line : linesOf(prose)) {
+    if (!line.starts_with('|')) text += line + " ";
+  }
+  for (auto sentence = std::sregex_token_iterator(text.begin(), text.end(), kSentenceEnd, -1);
+       sentence != std::sregex_token_iterator(); ++sentence) {
+    if (std::regex_search(sentence->str(), kPresets)) addNamed(sentence->str(), kName, names);
+  }
+}
+
 // The presets that a page's prose names: in a code span after --preset, as a name in backticks
 // beside the word "preset", as "the `test` preset" or "the presets `libcxx` and `linux32`", in
 // parentheses at the end of a table's row, as "(`linux32`)", and, on the pages that describe the
@@ -740,45 +774,15 @@ std::vector<std::string> presetsNamedBy(const std::string& prose, bool describes
   static const std::string kList = R"((`[a-z0-9_-]+`(?:,?\s+(?:and|or)\s+|,\s+))*`[a-z0-9_-]+`)";
   static const std::regex kBeside("(" + kList + R"()\s+presets?\b|\bpresets?\s+()" + kList + ")");
   static const std::regex kOption(R"(`[^`]*--preset ([a-z0-9_-]+)[^`]*`)");
-  static const std::regex kInParentheses(R"(\(`([a-z0-9_-]+)`\))");
   static const std::regex kName("`([a-z0-9_-]+)`");
-  static const std::regex kSentenceEnd(R"([.](\s|$))");
   std::vector<std::string> named;
-  const auto namesIn = [&](const std::string& text) {
-    for (auto name = std::sregex_iterator(text.begin(), text.end(), kName);
-         name != std::sregex_iterator(); ++name) {
-      named.push_back((*name)[1]);
-    }
-  };
   for (auto match = std::sregex_iterator(prose.begin(), prose.end(), kBeside);
        match != std::sregex_iterator(); ++match) {
-    namesIn((*match)[0]);
+    addNamed((*match)[0], kName, named);
   }
-  for (auto match = std::sregex_iterator(prose.begin(), prose.end(), kOption);
-       match != std::sregex_iterator(); ++match) {
-    named.push_back((*match)[1]);
-  }
-  for (std::string line : linesOf(prose)) {
-    if (!line.starts_with('|') || !line.ends_with('|')) continue;
-    line.pop_back();
-    const std::string last = line.substr(line.rfind('|'));
-    for (auto match = std::sregex_iterator(last.begin(), last.end(), kInParentheses);
-         match != std::sregex_iterator(); ++match) {
-      named.push_back((*match)[1]);
-    }
-  }
-  if (describesPresets) {
-    std::string text;
-    for (const std::string& line : linesOf(prose)) {
-      if (!line.starts_with('|')) text += line + " ";
-    }
-    for (auto sentence = std::sregex_token_iterator(text.begin(), text.end(), kSentenceEnd, -1);
-         sentence != std::sregex_token_iterator(); ++sentence) {
-      if (std::regex_search(sentence->str(), std::regex(R"(\bpresets?\b)"))) {
-        namesIn(sentence->str());
-      }
-    }
-  }
+  addNamed(prose, kOption, named);
+  addNamedInLastColumns(prose, named);
+  if (describesPresets) addNamedInSentencesOnPresets(prose, named);
   return named;
 }
 

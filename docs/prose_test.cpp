@@ -28,7 +28,6 @@ using testsupport::contentsOf;
 using testsupport::Lines;
 using testsupport::linesOf;
 using testsupport::Outcome;
-using testsupport::Row;
 
 // One of the two programs, with its manual page and its Windows table.
 struct Program {
