@@ -294,9 +294,12 @@ Lines storeAndOutputShownBy(const Block& diagram) {
 Lines storeAndOutputOfTheRun(const std::string& program, const std::string& input) {
   static const std::regex kTraced(R"(--\d+-- )");
   static const std::regex kCall(R"((\w+)\((\w*)[^)]*\)(?: = (\w+))?)");
+  // Each function of the free store, as the Itanium ABI names it for 64-bit and 32-bit sizes.
   static const std::map<std::string, std::string> kCalls{
-      {"_Znwm", "new"},      {"_Znam", "new[]"},     {"_ZdlPv", "delete"},
-      {"_ZdlPvm", "delete"}, {"_ZdaPv", "delete[]"}, {"_ZdaPvm", "delete[]"}};
+      {"_Znwm", "new"},       {"_Znwj", "new"},       {"_Znam", "new[]"},
+      {"_Znaj", "new[]"},     {"_ZdlPv", "delete"},   {"_ZdlPvm", "delete"},
+      {"_ZdlPvj", "delete"},  {"_ZdaPv", "delete[]"}, {"_ZdaPvm", "delete[]"},
+      {"_ZdaPvj", "delete[]"}};
   const Outcome outcome = testsupport::run(
       {kValgrind.path, "--quiet", "--trace-malloc=yes", "--log-fd=1", program},
       {.name = "TracedFreeStore", .input = input, .to = testsupport::Output::kTerminal});
