@@ -99,9 +99,9 @@ Outcome runOnPipes(const std::string& program, const std::string& input,
 
 // Normal runs of each program, which end with the status that its page gives a normal run: every
 // kind of answer, an empty input, and one that does not start with a number.
-const std::vector<std::pair<const Program*, std::string>> kNormalRuns{
-    {&kTeardown, "1\n"}, {&kTeardown, "0\n"},      {&kTeardown, ""},     {&kTeardown, "abc\n"},
-    {&kLineage, "-1\n"}, {&kLineage, "1\n2\n7\n"}, {&kLineage, "abc\n"}, {&kLineage, ""},
+const std::vector<std::pair<std::string, std::string>> kNormalRuns{
+    {"teardown", "1\n"}, {"teardown", "0\n"},      {"teardown", ""},     {"teardown", "abc\n"},
+    {"lineage", "-1\n"}, {"lineage", "1\n2\n7\n"}, {"lineage", "abc\n"}, {"lineage", ""},
 };
 
 // Each page's EXIT STATUS says with which status its program exits when the run ends normally,
@@ -120,8 +120,8 @@ TEST(ManualPages, GiveTheStatusWithWhichEachProgramExits) {
     }
     ASSERT_EQ(normal.size(), 1U) << inTree(program.manualPage) << ": the status of a normal run";
     ASSERT_EQ(failed.size(), 1U) << inTree(program.manualPage) << ": the status of a failure";
-    for (const auto& [run, input] : kNormalRuns) {
-      if (run->name != program.name) continue;
+    for (const auto& [name, input] : kNormalRuns) {
+      if (name != program.name) continue;
       EXPECT_EQ(std::to_string(runOnPipes(program.path, input).status), normal[0])
           << inTree(program.manualPage) << ", for the input \"" << input << "\"";
     }
