@@ -255,7 +255,7 @@ struct AccountedPatch {
   std::vector<std::string> spans;
   Lines unaccounted;
 
-  friend void PrintTo(const AccountedPatch& patch, std::ostream* os) { *os << patch.name; }
+  friend void PrintTo(const AccountedPatch& accounted, std::ostream* os) { *os << accounted.name; }
 };
 
 class AccountedPatches : public testing::TestWithParam<AccountedPatch> {};
