@@ -19,6 +19,7 @@
 
 #include "documents.h"
 #include "run.h"
+#include "test_tree.h"
 #include "tools.h"
 
 namespace {
@@ -143,7 +144,7 @@ struct TracedReads {
 
 TracedReads tracedReads(const std::string& program, const std::string& input,
                         const std::string& failing) {
-  const std::string folder = testing::TempDir() + "traced_reads";
+  const std::string folder = testsupport::scratch("traced_reads");
   std::filesystem::create_directories(folder);
   const std::string file = folder + "/input";
   const std::string trace = folder + "/trace";
