@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -103,6 +105,193 @@ std::string sectionUpTo(const Block& block) {
   return section;
 }
 
+// The text without the blanks at its start and its end.
+std::string trimmed(const std::string& text) {
+  const std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
+
+// The code spans of a page's prose, outside its blocks, from the heading above the line `from` down
+// to the line `to`, where a lesson says what its experiment changes.
+std::vector<std::string> codeSpansOf(const std::string& page, int from, int to) {
+  static const std::regex kSpan("`([^`]+)`");
+  const Lines lines = testsupport::linesOf(testsupport::contentsOf(page));
+  std::string prose;
+  bool inBlock = false;
+  for (int at = 0; at + 1 < to && at < static_cast<int>(lines.size()); ++at) {
+    const std::string& line = lines[at];
+    if (inBlock || line.starts_with("```")) {
+      inBlock = inBlock ? line != "```" : true;
+      continue;
+    }
+    if (line.starts_with("#") && at + 1 < from) prose.clear();
+    prose.append(line).append(" ");
+  }
+  std::vector<std::string> spans;
+  for (auto span = std::sregex_iterator(prose.begin(), prose.end(), kSpan);
+       span != std::sregex_iterator(); ++span) {
+    spans.push_back((*span)[1]);
+  }
+  return spans;
+}
+
+// A line of C++ as its tokens: string literals, names (a destructor's with its ~), and the rest.
+std::vector<std::string> tokensOf(const std::string& code) {
+  static const std::regex kToken(R"("(?:[^"\\]|\\.)*"|[A-Za-z_~]\w*|::|->|\S)");
+  std::vector<std::string> tokens;
+  for (auto token = std::sregex_iterator(code.begin(), code.end(), kToken);
+       token != std::sregex_iterator(); ++token) {
+    tokens.push_back((*token)[0]);
+  }
+  return tokens;
+}
+
+bool isName(const std::string& token) {
+  return !token.empty() && (std::isalpha(static_cast<unsigned char>(token[0])) != 0 ||
+                            token[0] == '_' || token[0] == '~');
+}
+
+// What a line of code declares, defines or calls: the name before its first parenthesis, alone and
+// with its qualifiers, as "~Child" and "Child::~Child", or else its first name.
+std::pair<std::string, std::string> subjectOf(const std::string& code) {
+  const std::vector<std::string> tokens = tokensOf(code);
+  for (std::size_t at = 1; at < tokens.size(); ++at) {
+    if (tokens[at] != "(" || !isName(tokens[at - 1])) continue;
+    std::string qualified = tokens[at - 1];
+    for (std::size_t name = at - 1; name >= 2 && tokens[name - 1] == "::"; name -= 2) {
+      qualified.insert(0, tokens[name - 2] + "::");
+    }
+    return {tokens[at - 1], qualified};
+  }
+  const auto first = std::find_if(tokens.begin(), tokens.end(), isName);
+  return first == tokens.end() ? std::pair<std::string, std::string>{} : std::pair{*first, *first};
+}
+
+// Whether a lesson's code spans account for a line that its patch adds or removes: a span is the
+// line's code, or names what the line declares, defines or calls (as `~Child`, `Child::show` or
+// `Base::Base()`), or is a word that the line changes in the line that takes its place (as
+// `virtual` in `virtual ~Base();` made `~Base();`).
+bool accountsFor(const std::vector<std::string>& spans, const std::string& line,
+                 const std::string& replaced) {
+  static const std::regex kCallOrEnd(R"((\(\))?;?$)");
+  const std::string code = trimmed(line);
+  const std::pair<std::string, std::string> subject = subjectOf(code);
+  const std::string& name = subject.first;
+  const std::string& qualified = subject.second;
+  std::set<std::string> changed;
+  if (!replaced.empty()) {
+    const std::vector<std::string> before = tokensOf(code);
+    const std::vector<std::string> after = tokensOf(replaced);
+    for (const auto& [from, other] : {std::pair{&before, &after}, std::pair{&after, &before}}) {
+      for (const std::string& token : *from) {
+        if (isName(token) && std::find(other->begin(), other->end(), token) == other->end()) {
+          changed.insert(token);
+        }
+      }
+    }
+  }
+  return std::any_of(spans.begin(), spans.end(), [&](const std::string& span) {
+    const std::string named = std::regex_replace(trimmed(span), kCallOrEnd, "");
+    return trimmed(span) == code || changed.contains(trimmed(span)) ||
+           (!name.empty() &&
+            (named == name || named == qualified ||
+             (named.find("::") != std::string::npos && qualified.ends_with(named))));
+  });
+}
+
+// Whether a line of a patch is code: neither blank nor a comment.
+bool isCode(const std::string& line) {
+  const std::string code = trimmed(line);
+  return !code.empty() && !code.starts_with("//") &&
+         std::any_of(code.begin(), code.end(),
+                     [](char each) { return std::isalpha(static_cast<unsigned char>(each)) != 0; });
+}
+
+// Adds to `unaccounted` each line of `side`, marked `mark`, that the spans do not account for, and
+// that is not moved from a line of `other`, the lines on the other side of the same change.
+void addUnaccounted(const Lines& side, const Lines& other, const std::string& mark,
+                    const std::vector<std::string>& spans, Lines& unaccounted) {
+  for (std::size_t at = 0; at < side.size(); ++at) {
+    const std::string code = trimmed(side[at]);
+    const bool moved = std::any_of(other.begin(), other.end(), [&](const std::string& line) {
+      return line.find(code) != std::string::npos;
+    });
+    const std::string replaced = at < other.size() ? trimmed(other[at]) : "";
+    if (!moved && !accountsFor(spans, code, replaced)) unaccounted.push_back(mark + code);
+  }
+}
+
+// The lines of a patch that add or remove code, but blank lines, comments and lines moved within
+// their change, that the lesson's code spans do not account for; a change is a run of removed and
+// added lines, whose Nth removed line the Nth added one replaces.
+Lines unaccountedLines(const std::string& patch, const std::vector<std::string>& spans) {
+  Lines unaccounted;
+  Lines removed;
+  Lines added;
+  const auto judge = [&] {
+    addUnaccounted(removed, added, "-", spans, unaccounted);
+    addUnaccounted(added, removed, "+", spans, unaccounted);
+    removed.clear();
+    added.clear();
+  };
+  for (const std::string& line : testsupport::linesOf(patch)) {
+    if (line.starts_with("-") && !line.starts_with("---")) {
+      if (isCode(line.substr(1))) removed.push_back(line.substr(1));
+    } else if (line.starts_with("+") && !line.starts_with("+++")) {
+      if (isCode(line.substr(1))) added.push_back(line.substr(1));
+    } else {
+      judge();
+    }
+  }
+  judge();
+  return unaccounted;
+}
+
+// A patch's lines, the code spans of its lesson, and the lines that those spans leave unaccounted.
+struct AccountedPatch {
+  const char* name;
+  std::string patch;
+  std::vector<std::string> spans;
+  Lines unaccounted;
+
+  friend void PrintTo(const AccountedPatch& accounted, std::ostream* os) { *os << accounted.name; }
+};
+
+class AccountedPatches : public testing::TestWithParam<AccountedPatch> {};
+
+TEST_P(AccountedPatches, LeaveUnaccountedOnlyTheLinesThatNoSpanNames) {
+  EXPECT_EQ(unaccountedLines(GetParam().patch, GetParam().spans), GetParam().unaccounted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, AccountedPatches,
+    testing::Values(
+        AccountedPatch{"AWordTakenOff", "-  virtual ~Base();\n+  ~Base();\n", {"virtual"}, {}},
+        AccountedPatch{"ALineDeletedBesideIt",
+                       "-  virtual ~Base();\n+  ~Base();\n-  Base(const Base&) = delete;\n",
+                       {"virtual", "Base*", "~Base() called "},
+                       {"-Base(const Base&) = delete;"}},
+        AccountedPatch{"AFunctionByItsQualifiedName",
+                       "-void Child::show() { std::cout << \"Child1\" << std::endl; }\n-\n",
+                       {"Child::show"},
+                       {}},
+        AccountedPatch{"ADestructorOfAnotherClass",
+                       "+  ~Child();\n+  ~GrandChild();\n",
+                       {"~Child"},
+                       {"+~GrandChild();"}},
+        AccountedPatch{"ALineMovedAndAComment",
+                       "-Base::Base() { std::cout << \"x\"; }\n+Base::Base() {\n+  std::cout << "
+                       "\"x\";\n+  // Why.\n+  doSomething();\n+}\n",
+                       {"Base::Base()", "doSomething();"},
+                       {}},
+        AccountedPatch{"ACallThatNoSpanNames",
+                       "-Base::Base() { std::cout << \"x\"; }\n+Base::Base() {\n+  std::cout << "
+                       "\"x\";\n+  doSomething();\n+}\n",
+                       {"Base::Base()", "Derived::doSomething"},
+                       {"+doSomething();"}}),
+    testing::PrintToStringParamName());
+
 class Patches : public LessonTestWithParam<Experiment> {};
 
 // The one test that fails when a patch no longer applies, as the learner's git apply and patch
@@ -128,6 +317,15 @@ TEST_P(Patches, ApplyAsTheirLessonShows) {
         << apply.where() << ": the lesson does not say, before it applies the experiment, that it "
         << "edits " << file;
   }
+  EXPECT_EQ(unaccountedLines(
+                testsupport::contentsOf(patchFile),
+                codeSpansOf(patch.document,
+                            patch.document == apply.document ? std::min(apply.line, patch.line)
+                                                             : patch.line,
+                            patch.line)),
+            Lines{})
+      << patch.where() << ": lines of the patch that the lesson, from the heading above its "
+      << "experiment down to the patch, names in no code span";
 
   SKIP_WITHOUT((lessons::Prerequisite{std::string_view(PATCH_MISSING).empty() ? "patch" : "",
                                       PATCH_MISSING}));

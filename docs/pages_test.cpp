@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -28,6 +29,7 @@ namespace {
 using testsupport::Block;
 using testsupport::contentsOf;
 using testsupport::joined;
+using testsupport::kValgrind;
 using testsupport::Lines;
 using testsupport::linesOf;
 using testsupport::Outcome;
@@ -246,6 +248,104 @@ TEST(SequenceDiagrams, ShowEachLineThatTheProgramWritesInItsOrder) {
                          << shown.input << "\", what the diagram shows:\n"
                          << shown.output;
   }
+}
+
+// A message of a sequence diagram to the free store, as "new", "new[] N", "delete[]" or "delete",
+// where a message that is not a new gives storage back.
+std::string storeCallShownBy(const std::string& message) {
+  static const std::regex kArraySize(R"(\[(\d+)\])");
+  std::smatch size;
+  if (!message.starts_with("new ")) return message.starts_with("delete[]") ? "delete[]" : "delete";
+  if (std::regex_search(message, size, kArraySize)) return "new[] " + size[1].str();
+  return "new";
+}
+
+// A sequence diagram's messages to standard output and to the free store, in order: each line that
+// the program writes, as "out: TEXT", and each call to the free store, as storeCallShownBy gives
+// it; nothing for a diagram without the free store.
+Lines storeAndOutputShownBy(const Block& diagram) {
+  static const std::regex kOutput(R"(participant (\w+) as standard output)");
+  static const std::regex kStore(R"(participant (\w+) as free store)");
+  static const std::regex kMessage(R"((\w+)->>(\w+): (.*))");
+  std::string output;
+  std::string store;
+  Lines shown;
+  for (const std::string& line : diagram.lines) {
+    std::smatch match;
+    const std::string code = trimmed(line);
+    if (std::regex_match(code, match, kOutput)) {
+      output = match[1];
+    } else if (std::regex_match(code, match, kStore)) {
+      store = match[1];
+    } else if (std::regex_match(code, match, kMessage) && match[2] == output) {
+      const std::string label = match[3];
+      shown.push_back("out: " + unescapedLabel(label.substr(1, label.size() - 2)));
+    } else if (std::regex_match(code, match, kMessage) && match[2] == store) {
+      shown.push_back(storeCallShownBy(match[3]));
+    }
+  }
+  if (store.empty()) return {};
+  return shown;
+}
+
+// The same of a real run on a terminal, where the program writes each line at once, under
+// memcheck, which writes each call to the free store on the same terminal as it is made; only the
+// blocks that are allocated once the program has written its first line are followed.
+Lines storeAndOutputOfTheRun(const std::string& program, const std::string& input) {
+  static const std::regex kTraced(R"(--\d+-- )");
+  static const std::regex kCall(R"((\w+)\((\w*)[^)]*\)(?: = (\w+))?)");
+  // Each function of the free store, as the Itanium ABI names it for 64-bit and 32-bit sizes.
+  static const std::map<std::string, std::string> kCalls{
+      {"_Znwm", "new"},       {"_Znwj", "new"},       {"_Znam", "new[]"},
+      {"_Znaj", "new[]"},     {"_ZdlPv", "delete"},   {"_ZdlPvm", "delete"},
+      {"_ZdlPvj", "delete"},  {"_ZdaPv", "delete[]"}, {"_ZdaPvm", "delete[]"},
+      {"_ZdaPvj", "delete[]"}};
+  const Outcome outcome = testsupport::run(
+      {kValgrind.path, "--quiet", "--trace-malloc=yes", "--log-fd=1", program},
+      {.name = "TracedFreeStore", .input = input, .to = testsupport::Output::kTerminal});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  std::set<std::string> followed;
+  Lines run;
+  for (const std::string& line : linesOf(std::regex_replace(outcome.out, kTraced, "\n$&"))) {
+    std::smatch match;
+    if (line.empty()) continue;
+    if (!line.starts_with("--")) {
+      run.push_back("out: " + line);
+      continue;
+    }
+    const std::string call = line.substr(line.find(' ') + 1);
+    if (!std::regex_match(call, match, kCall) || !kCalls.contains(match[1]) || run.empty()) {
+      continue;
+    }
+    const std::string& named = kCalls.at(match[1]);
+    if (named.starts_with("new")) {
+      followed.insert(match[3]);
+      run.push_back(named == "new" ? named : named + " " + match[2].str());
+    } else if (followed.contains(match[2])) {
+      run.push_back(named);
+    }
+  }
+  return run;
+}
+
+// A sequence diagram that shows the free store shows its calls and the program's lines in the
+// order in which the program makes and writes them: the buffer comes back before ~Derived()'s
+// line, and the object's storage after ~Base()'s.
+TEST(SequenceDiagrams, ShowTheFreeStoreAndTheOutputInTheProgramsOrder) {
+  SKIP_WITHOUT(kValgrind);
+  int checked = 0;
+  for (const Block& diagram : blocksReadBy(Reader::kSequenceDiagrams)) {
+    const Lines shown = storeAndOutputShownBy(diagram);
+    if (shown.empty()) continue;
+    const ShownRun run = runShownBy(diagram);
+    for (const Program& program : kPrograms) {
+      if (runOnPipes(program.path, run.input).out != run.output) continue;
+      ++checked;
+      EXPECT_EQ(shown, storeAndOutputOfTheRun(program.path, run.input))
+          << whereIs(diagram) << ": the diagram's order, then " << program.name << "'s";
+    }
+  }
+  EXPECT_GT(checked, 0) << "no sequence diagram shows the free store";
 }
 
 // A member of a class, as a header declares it or as a class diagram shows it.
@@ -488,19 +588,36 @@ TEST(ClassDiagrams, ShowTheClassesAsTheHeadersDeclareThem) {
   }
 }
 
-// The names of the presets of CMakePresets.json of one kind, as "workflowPresets".
+// The names of the presets of CMakePresets.json of one kind, as "workflowPresets", as cmake lists
+// them; a hidden preset, which no command can name, is not listed.
 std::set<std::string> presets(const std::string& kind) {
-  static const std::string kPresets = contentsOf(SOURCE_DIR "/CMakePresets.json");
-  static const std::regex kName(R"lit(\{\s*"name": "([a-z0-9_-]+)")lit");
-  const std::size_t start = kPresets.find("\"" + kind + "\"");
-  if (start == std::string::npos) return {};
-  std::size_t end = kPresets.find("Presets\": [", start + kind.size() + 2);
-  if (end == std::string::npos) end = kPresets.size();
+  static const std::map<std::string, std::set<std::string>> kListed = [] {
+    static const std::regex kHeading(R"(Available (\w+) presets:)");
+    static const std::regex kName(R"lit(  "([^"]+)".*)lit");
+    const Outcome outcome =
+        testsupport::runInShell("\"" CMAKE_COMMAND "\" --list-presets=all", SOURCE_DIR);
+    if (outcome.status != 0) throw std::runtime_error("cmake lists no presets: " + outcome.out);
+    std::map<std::string, std::set<std::string>> listed;
+    std::string listing;
+    for (const std::string& line : linesOf(outcome.out)) {
+      std::smatch match;
+      if (std::regex_match(line, match, kHeading)) {
+        listing = match[1].str() + "Presets";
+      } else if (std::regex_match(line, match, kName) && !listing.empty()) {
+        listed[listing].insert(match[1]);
+      }
+    }
+    return listed;
+  }();
+  const auto listed = kListed.find(kind);
+  return listed == kListed.end() ? std::set<std::string>{} : listed->second;
+}
+
+// Every preset of any kind.
+std::set<std::string> allPresets() {
   std::set<std::string> names;
-  const std::string section = kPresets.substr(start, end - start);
-  for (auto match = std::sregex_iterator(section.begin(), section.end(), kName);
-       match != std::sregex_iterator(); ++match) {
-    names.insert((*match)[1]);
+  for (const char* kind : {"configurePresets", "buildPresets", "testPresets", "workflowPresets"}) {
+    names.merge(presets(kind));
   }
   return names;
 }
@@ -517,11 +634,10 @@ std::string buildTreeFault(const std::string& preset) {
 }
 
 // Why a path that a command names does not hold, or "": a path of the tree names a file that
-// exists, and a path of a build tree, build/PRESET/FOLDER/PROGRAM (with .exe on Windows), names a
-// configure preset and a program that the folder's CMakeLists.txt adds. A path of the system, from
-// /, is the system's.
+// exists, and a path of a build tree, build/PRESET/FOLDER/PROGRAM, names a configure preset and a
+// program that the folder's CMakeLists.txt adds. A path of the system, from /, is the system's.
 std::string pathFault(std::string path) {
-  static const std::regex kBuilt(R"(build/([a-z0-9_-]+)/(.+)/(\w+?)(\.exe)?)");
+  static const std::regex kBuilt(R"(build/([a-z0-9_-]+)/(.+)/(\w+))");
   if (path.starts_with('/')) return "";
   if (path.starts_with("./")) path.erase(0, 2);
   if (!path.starts_with("build/")) {
@@ -578,28 +694,6 @@ std::string cmakeFault(const std::vector<std::string>& words) {
   return "";
 }
 
-// Why the packages of MSYS2's pacman that a command installs are not those of the build, or "":
-// the compiler, CMake and Ninja, as mingw-w64-ARCH-NAME for a toolchain file of the tree,
-// cmake/mingw-w64-ARCH.cmake.
-std::string pacmanFault(const std::vector<std::string>& words) {
-  static const std::regex kPackage(R"(mingw-w64-([a-z0-9_]+)-(\w+))");
-  if (words.size() < 3 || words[1] != "-S" || words[2] != "--needed")
-    return "not pacman -S --needed";
-  std::set<std::string> tools;
-  for (std::size_t at = 3; at < words.size(); ++at) {
-    std::smatch match;
-    if (!std::regex_match(words[at], match, kPackage))
-      return words[at] + " is no MinGW-w64 package";
-    if (!std::filesystem::exists(SOURCE_DIR "/cmake/mingw-w64-" + match[1].str() + ".cmake")) {
-      return words[at] + " is for a target that no toolchain file of cmake/ builds";
-    }
-    tools.insert(match[2]);
-  }
-  return tools == std::set<std::string>{"gcc", "cmake", "ninja"}
-             ? ""
-             : "not the compiler, CMake and Ninja";
-}
-
 // Why a command of a page does not hold, or "".
 std::string commandFault(const std::vector<std::string>& words) {
   if (words.empty()) return "an empty command";
@@ -607,12 +701,11 @@ std::string commandFault(const std::vector<std::string>& words) {
   for (std::size_t at = 1; at < words.size(); ++at) {
     const bool redirected = words[at - 1] == "<";
     const bool pathLike = words[at].find('/') != std::string::npos && words[at][0] != '-';
-    if ((redirected || pathLike) && program != "pacman") {
+    if (redirected || pathLike) {
       if (std::string fault = pathFault(words[at]); !fault.empty()) return fault;
     }
   }
   if (program == "cmake") return cmakeFault(words);
-  if (program == "pacman") return pacmanFault(words);
   if (program == "echo" || program == "printf" || program == "git" || program == "patch") return "";
   if (program.find('/') != std::string::npos) return pathFault(program);
   return "it runs " + program + ", which the check of commands does not read";
@@ -620,7 +713,7 @@ std::string commandFault(const std::vector<std::string>& words) {
 
 // The commands that a page gives to type, each split at &&, || and |, hold: cmake's presets are
 // those of CMakePresets.json, each path of the tree exists, each program of a build is one that
-// the build adds, and MSYS2's packages are the build's tools.
+// the build adds.
 TEST(Commands, NameOnlyPresetsPathsAndProgramsThatExist) {
   const std::vector<Block> blocks = blocksReadBy(Reader::kCommands);
   EXPECT_FALSE(blocks.empty());
@@ -641,6 +734,166 @@ TEST(Commands, NameOnlyPresetsPathsAndProgramsThatExist) {
       EXPECT_EQ(commandFault(command), "") << whereIs(block) << ": " << line;
     }
   }
+}
+
+// The first group of each match of `pattern` in `text`, added to `names`.
+void addNamed(const std::string& text, const std::regex& pattern, std::vector<std::string>& names) {
+  for (auto match = std::sregex_iterator(text.begin(), text.end(), pattern);
+       match != std::sregex_iterator(); ++match) {
+    names.push_back((*match)[1]);
+  }
+}
+
+// The names in parentheses in the last column of each row of the prose's tables, as "(`linux32`)".
+void addNamedInLastColumns(const std::string& prose, std::vector<std::string>& names) {
+  static const std::regex kInParentheses(R"(\(`([a-z0-9_-]+)`\))");
+  for (std::string line : linesOf(prose)) {
+    if (!line.starts_with('|') || !line.ends_with('|')) continue;
+    line.pop_back();
+    addNamed(line.substr(line.rfind('|')), kInParentheses, names);
+  }
+}
+
+// The names in backticks of each sentence of the prose, outside its tables, that speaks of presets.
+void addNamedInSentencesOnPresets(const std::string& prose, std::vector<std::string>& names) {
+  static const std::regex kName("`([a-z0-9_-]+)`");
+  static const std::regex kSentenceEnd(R"([.](\s|$))");
+  static const std::regex kPresets(R"(\bpresets?\b)");
+  std::string text;
+  for (const std::string& line : linesOf(prose)) {
+    if (!line.starts_with('|')) text += line + " ";
+  }
+  for (auto sentence = std::sregex_token_iterator(text.begin(), text.end(), kSentenceEnd, -1);
+       sentence != std::sregex_token_iterator(); ++sentence) {
+    if (std::regex_search(sentence->str(), kPresets)) addNamed(sentence->str(), kName, names);
+  }
+}
+
+// The presets that a page's prose names: in a code span after --preset, as a name in backticks
+// beside the word "preset", as "the `test` preset" or "the presets `libcxx` and `linux32`", in
+// parentheses at the end of a table's row, as "(`linux32`)", and, on the pages that describe the
+// presets, as any name in backticks in a sentence that speaks of presets.
+std::vector<std::string> presetsNamedBy(const std::string& prose, bool describesPresets) {
+  static const std::string kList = R"((`[a-z0-9_-]+`(?:,?\s+(?:and|or)\s+|,\s+))*`[a-z0-9_-]+`)";
+  static const std::regex kBeside("(" + kList + R"()\s+presets?\b|\bpresets?\s+()" + kList + ")");
+  static const std::regex kOption(R"(`[^`]*--preset ([a-z0-9_-]+)[^`]*`)");
+  static const std::regex kName("`([a-z0-9_-]+)`");
+  std::vector<std::string> named;
+  for (auto match = std::sregex_iterator(prose.begin(), prose.end(), kBeside);
+       match != std::sregex_iterator(); ++match) {
+    addNamed((*match)[0], kName, named);
+  }
+  addNamed(prose, kOption, named);
+  addNamedInLastColumns(prose, named);
+  if (describesPresets) addNamedInSentencesOnPresets(prose, named);
+  return named;
+}
+
+// Each preset that a page's prose names is one that cmake lists from CMakePresets.json.
+TEST(Pages, NameOnlyPresetsThatExist) {
+  const std::set<std::string> existing = allPresets();
+  EXPECT_TRUE(existing.contains("test"));
+  int named = 0;
+  for (const std::string& page : pages()) {
+    if (!page.ends_with(".md")) continue;
+    const std::string prose = joined(testsupport::linesOutsideBlocks(page));
+    const bool describesPresets = page == kReadme || page == SOURCE_DIR "/docs/platforms.md";
+    for (const std::string& preset : presetsNamedBy(prose, describesPresets)) {
+      ++named;
+      EXPECT_TRUE(existing.contains(preset))
+          << inTree(page) << " names the preset " << preset << ", which cmake does not list";
+    }
+  }
+  EXPECT_GT(named, 10) << "the pages name no presets";
+}
+
+// Why a path that a page's prose names in backticks does not hold, or "": a path of a build tree
+// names a preset's tree, and a program that the build adds where it names one, with .exe for a
+// Windows build's; a path whose first part is in the tree, from its top or from the page's folder,
+// exists. Any other path is of the system or of what a build or an install makes.
+std::string namedPathFault(std::string path, const std::string& page) {
+  static const std::regex kProgram(R"(build/[a-z0-9_-]+/(\w+)/\w+)");
+  if (path.starts_with("./")) path.erase(0, 2);
+  if (path.starts_with("build/")) {
+    if (path.ends_with(".exe")) path.resize(path.size() - 4);
+    std::smatch match;
+    if (std::regex_match(path, match, kProgram) &&
+        std::filesystem::exists(SOURCE_DIR "/" + match[1].str() + "/CMakeLists.txt")) {
+      return pathFault(path);
+    }
+    return builtTreeFault(path.substr(0, path.find('/', 6)));
+  }
+  const std::string first = path.substr(0, path.find('/'));
+  for (const std::filesystem::path& from :
+       {std::filesystem::path(SOURCE_DIR), std::filesystem::path(page).parent_path()}) {
+    if (std::filesystem::exists(from / first)) {
+      return std::filesystem::exists(from / path) ? "" : path + " is not in the tree";
+    }
+  }
+  return "";
+}
+
+// Each path that a page's prose names in backticks, as `docs/experiments/NAME.patch` or
+// `build/default`, holds: a file of the tree exists, and a build tree is a preset's. A word with a
+// slash that is an option, a redirection, a test's name or a pattern is no path.
+TEST(Pages, NameOnlyPathsThatExist) {
+  static const std::regex kSpan("`([^`]+)`");
+  static const std::regex kTestName(R"([a-z0-9]+\.[A-Z].*)");
+  int named = 0;
+  for (const std::string& page : pages()) {
+    if (!page.ends_with(".md")) continue;
+    std::string prose = joined(testsupport::linesOutsideBlocks(page));
+    std::replace(prose.begin(), prose.end(), '\n', ' ');
+    for (auto span = std::sregex_iterator(prose.begin(), prose.end(), kSpan);
+         span != std::sregex_iterator(); ++span) {
+      std::istringstream words((*span)[1].str());
+      for (std::string word; words >> word;) {
+        if (word.find('/') == std::string::npos ||
+            std::string("-/$<>").find(word[0]) != std::string::npos ||
+            word.find_first_of("*:") != std::string::npos || std::regex_match(word, kTestName)) {
+          continue;
+        }
+        ++named;
+        EXPECT_EQ(namedPathFault(word, page), "") << inTree(page) << ": `" << (*span)[1] << "`";
+      }
+    }
+  }
+  EXPECT_GT(named, 0) << "the pages name no paths";
+}
+
+// The rules of the C++ Core Guidelines that the pages cite, each by its number, with its title.
+const std::map<std::string, std::string> kGuidelines{
+    {"C.35",
+     "A base class destructor should be either public and virtual, or protected and "
+     "non-virtual"}};
+
+// Each rule of the Core Guidelines that a page cites by its number, as "C.35", is one of the
+// table's; the README says what its rule is of, as "rule C.35 for a base class destructor", in the
+// words of the rule's title, and gives the half of the rule that Base follows in the title's words.
+TEST(Pages, CiteTheCoreGuidelinesRulesByTheirNumbers) {
+  static const std::regex kCited(R"(\b(C\.\d+)\b)");
+  int cited = 0;
+  for (const std::string& page : pages()) {
+    const std::string text = contentsOf(page);
+    for (auto rule = std::sregex_iterator(text.begin(), text.end(), kCited);
+         rule != std::sregex_iterator(); ++rule) {
+      ++cited;
+      EXPECT_TRUE(kGuidelines.contains((*rule)[1]))
+          << inTree(page) << " cites " << (*rule)[1] << ", which is not the rule that it means";
+    }
+  }
+  EXPECT_GT(cited, 0) << "no page cites the Core Guidelines";
+  std::string readme = contentsOf(kReadme);
+  std::replace(readme.begin(), readme.end(), '\n', ' ');
+  static const std::regex kOfTheReadme(
+      R"(rule (C\.\d+) for ([^,]+), which `Base` follows [^,]*, ([^.]+)\.)");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(readme, match, kOfTheReadme)) << "the README cites no rule";
+  ASSERT_TRUE(kGuidelines.contains(match[1])) << match[0];
+  std::string title = kGuidelines.at(match[1]);
+  title[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(title[0])));
+  EXPECT_TRUE(title.starts_with(match[2].str() + " should")) << "README.md: " << match[0];
+  EXPECT_NE(title.find(match[3].str()), std::string::npos) << "README.md: " << match[0];
 }
 
 // A line of a list of the report's lines, as a pattern: REASON stands for any reason.
@@ -819,6 +1072,33 @@ TEST(ManualPages, ListTheFailuresInTheOrderOfTheReport) {
     EXPECT_EQ(list.size(), 3U) << inTree(program.manualPage) << " lists " << joined(list);
     expectReportsInTheListsOrder(program, list, inTree(program.manualPage) + "'s EXIT STATUS");
   }
+}
+
+const testsupport::Prerequisite kMan = testsupport::findTool("man", "man-db");
+
+// Each manual page that a manual page names with `.Xr NAME SECTION` is one of the tree's, NAME.1
+// for section 1, or one that the system has, as `man -w` finds it.
+TEST(ManualPages, NameOnlyManualPagesThatExist) {
+  static const std::regex kReference(R"(\.Xr (\S+) (\S+).*)");
+  std::set<std::string> ours;
+  for (const std::string& page : pages()) {
+    if (!page.ends_with(".md")) ours.insert(std::filesystem::path(page).filename().string());
+  }
+  int named = 0;
+  for (const Program& program : kPrograms) {
+    for (const std::string& line : linesOf(contentsOf(program.manualPage))) {
+      std::smatch match;
+      if (!std::regex_match(line, match, kReference)) continue;
+      ++named;
+      if (ours.contains(match[1].str() + "." + match[2].str())) continue;
+      SKIP_WITHOUT(kMan);
+      const Outcome found =
+          testsupport::run({kMan.path, "-w", match[2], match[1]}, {.name = "Man"});
+      EXPECT_EQ(found.status, 0) << inTree(program.manualPage) << ": " << line
+                                 << " names a page that neither the tree nor the system has";
+    }
+  }
+  EXPECT_GT(named, 0) << "no manual page names another";
 }
 
 const testsupport::Prerequisite kBash = testsupport::findTool("bash", "bash");

@@ -240,25 +240,88 @@ std::set<std::string> anchorsIn(const std::string& page) {
   return anchors;
 }
 
+// The words of a link's text, each run of white space made one blank, without backticks.
+std::string wordsOf(std::string text) {
+  std::erase(text, '`');
+  static const std::regex kBlanks(R"(\s+)");
+  text = std::regex_replace(text, kBlanks, " ");
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
+// The number of the lesson that a link's words name, as "lesson 3", "Lesson 3" or the title
+// "3. In the machine", or "" where they name none.
+std::string lessonNamedBy(const std::string& words) {
+  static const std::regex kLesson(R"((?:^|\W)[Ll]esson (\d+)\b|^(\d+)\. )");
+  std::smatch match;
+  if (!std::regex_search(words, match, kLesson)) return "";
+  return match[1].matched ? match[1].str() : match[2].str();
+}
+
+// Whether a link's words are a path, as "teardown/base.h", "docs/" or "teardown.1": one word
+// that holds a slash or ends in an extension.
+bool namesAPath(const std::string& words) {
+  static const std::regex kPath(R"([\w./-]*/[\w./-]*|[\w.-]+\.([A-Za-z]\w*|\d))");
+  return std::regex_match(words, kPath);
+}
+
+// Whether `target`, a file or folder that a link leads to, is the path `named` that its words
+// give: the path's last parts are the target's, or the target is the README of the folder named.
+bool isThePathNamed(std::filesystem::path target, const std::string& named) {
+  target = target.lexically_normal();
+  if (target.filename().empty()) target = target.parent_path();
+  std::filesystem::path path = std::filesystem::path(named).lexically_normal();
+  if (path.filename().empty()) path = path.parent_path();
+  const auto endsWith = [](const std::filesystem::path& whole, const std::filesystem::path& end) {
+    const std::vector<std::filesystem::path> parts(whole.begin(), whole.end());
+    const std::vector<std::filesystem::path> last(end.begin(), end.end());
+    return !last.empty() && last.size() <= parts.size() &&
+           std::equal(last.rbegin(), last.rend(), parts.rbegin());
+  };
+  return endsWith(target, path) ||
+         (target.filename() == "README.md" && endsWith(target.parent_path(), path));
+}
+
+// Why a link's words name another page than the one that it leads to, or "": words that name a
+// lesson lead to that lesson's page, lessons/N-*.md, and words that are a path lead to that path.
+std::string wordsFault(const std::string& words, const std::filesystem::path& target) {
+  if (const std::string lesson = lessonNamedBy(words); !lesson.empty()) {
+    const std::string file = target.filename().string();
+    const bool lessons = target.lexically_normal().parent_path().filename() == "lessons";
+    if (!lessons || !file.starts_with(lesson + "-") || !file.ends_with(".md")) {
+      return "names lesson " + lesson + " and leads to " + target.string();
+    }
+  }
+  if (namesAPath(words) && !isThePathNamed(target, words)) {
+    return "names " + words + " and leads to " + target.string();
+  }
+  return "";
+}
+
 }  // namespace
 
 void expectLinksHold(const std::string& page) {
-  // A link's target: a path without a scheme, a heading's anchor, or both.
-  static const std::regex kLink(R"(\]\(([^)#:\s]*)(#[^)\s]*)?\))");
+  // A link's words, and its target: a path without a scheme, a heading's anchor, or both.
+  static const std::regex kLink(R"(\[([^\]]*)\]\(([^)#:\s]*)(#[^)\s]*)?\))");
   const std::string text = contentsOf(page);
   const std::filesystem::path folder = std::filesystem::path(page).parent_path();
   int links = 0;
   for (auto link = std::sregex_iterator(text.begin(), text.end(), kLink);
        link != std::sregex_iterator(); ++link) {
     ++links;
-    const std::string path = (*link)[1].str();
+    const std::string words = wordsOf((*link)[1].str());
+    const std::string path = (*link)[2].str();
     const std::filesystem::path target = path.empty() ? std::filesystem::path(page) : folder / path;
     if (!std::filesystem::exists(target)) {
       ADD_FAILURE() << page << " links to " << path << ", which does not exist";
       continue;
     }
-    if ((*link)[2].matched) {
-      const std::string anchor = (*link)[2].str().substr(1);
+    if (const std::string fault = wordsFault(words, target); !fault.empty()) {
+      ADD_FAILURE() << page << ": the link [" << words << "](" << path << ") " << fault;
+    }
+    if ((*link)[3].matched) {
+      const std::string anchor = (*link)[3].str().substr(1);
       EXPECT_TRUE(anchorsIn(target.string()).contains(anchor))
           << page << " links to #" << anchor << ", which " << target.string() << " lacks";
     }

@@ -93,7 +93,9 @@ void expectTranscriptsMatch(const std::string& document, std::string_view comman
                             const std::string& program, std::string_view prompt);
 
 // Expects each relative link of a Markdown page to name a file that exists, and each link to a
-// heading, on the page or in another one, to name a heading that the page has.
+// heading, on the page or in another one, to name a heading that the page has. A link whose words
+// name a lesson by its number, as "lesson 3" or "3. In the machine", leads to that lesson's page,
+// lessons/3-*.md, and one whose words are a path, as `teardown/base.h`, leads to that path.
 void expectLinksHold(const std::string& page);
 
 // Expects a report to hold an excerpt of it: runs of lines that follow each other in the report,

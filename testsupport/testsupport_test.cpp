@@ -317,12 +317,18 @@ struct LinkedPage {
 
 class LinkedPages : public testing::TestWithParam<LinkedPage> {};
 
-// Each page lies in a folder beside target.md, whose headings a link may name.
+// Each page lies in a folder beside target.md, whose headings a link may name, two lessons and two
+// sources.
 TEST_P(LinkedPages, HoldOnlyWhereEachLinkLeadsToAFileAndAHeadingThatExist) {
   const std::string folder = scratch("links");
   std::filesystem::create_directories(folder);
   std::ofstream(folder + "/target.md")
       << "# The target\n\n## A `code` heading, too\n\n```text\n# Not a heading\n```\n";
+  for (const char* file :
+       {"lessons/2-two.md", "lessons/3-three.md", "src/base.h", "src/base.cpp"}) {
+    std::filesystem::create_directories(std::filesystem::path(folder + "/" + file).parent_path());
+    std::ofstream(folder + "/" + file) << "# Two\n";
+  }
   const std::string page = folder + "/" + GetParam().name + ".md";
   std::ofstream(page) << GetParam().text;
   if (GetParam().failure == nullptr) {
@@ -346,7 +352,22 @@ INSTANTIATE_TEST_SUITE_P(
         LinkedPage{"ToAHeadingThatItLacks", "[s](#here)\n\n# There\n", "links to #here, which"},
         LinkedPage{"ToALineOfABlock", "[n](target.md#not-a-heading)\n",
                    "links to #not-a-heading, which"},
-        LinkedPage{"WithoutALink", "No link.\n", "(links) > (0)"}),
+        LinkedPage{"WithoutALink", "No link.\n", "(links) > (0)"},
+        LinkedPage{"ToTheLessonsAndPathsThatTheirWordsName",
+                   "[lesson 3](lessons/3-three.md), [Lesson 2](lessons/2-two.md#two), "
+                   "[3. Three](lessons/3-three.md), [`src/base.h`](src/base.h), "
+                   "[base.cpp](src/base.cpp), [src/](src/), [lessons/](lessons) and [the\n"
+                   "lesson](lessons/2-two.md).\n"},
+        LinkedPage{"ToAnotherLessonThanTheOneItNames", "See [lesson\n3](lessons/2-two.md).\n",
+                   "names lesson 3 and leads to"},
+        LinkedPage{"ToAnotherLessonThanTheTitleItGives", "[3. Three](lessons/2-two.md)\n",
+                   "names lesson 3 and leads to"},
+        LinkedPage{"ToAPageOutsideTheLessons", "[lesson 2](src/base.h)\n",
+                   "names lesson 2 and leads to"},
+        LinkedPage{"ToAnotherFileThanTheOneItNames", "[`src/base.h`](src/base.cpp)\n",
+                   "names src/base.h and leads to"},
+        LinkedPage{"ToAnotherFolderThanTheOneItNames", "[src/](lessons/)\n",
+                   "names src/ and leads to"}),
     testing::PrintToStringParamName());
 
 TEST(PagesOf, AreTheMarkdownFilesAndManualPagesOutsideGitAndBuildTrees) {
