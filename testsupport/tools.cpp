@@ -86,8 +86,9 @@ std::vector<std::string>& skippedFor() {
 }
 
 // Fails each test that skipped otherwise than through SKIP_WITHOUT, or with no reason, and, where
-// the environment expects every prerequisite, each test that skipped at all. It acts before the result is printed, since
-// GoogleTest tells the listeners of a test's end in the reverse of the order they were added.
+// the environment expects every prerequisite, each test that skipped at all. It acts before the
+// result is printed, since GoogleTest tells the listeners of a test's end in the reverse of the
+// order they were added.
 class SkipPolicy : public testing::EmptyTestEventListener {
  public:
   void OnTestStart(const testing::TestInfo& /*test*/) override { skippedFor().clear(); }
