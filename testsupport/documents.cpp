@@ -161,7 +161,7 @@ std::optional<std::vector<std::string>> trackedPagesOf(const std::string& root) 
   std::vector<std::string> pages;
   std::istringstream names(listed.out);
   for (std::string name; std::getline(names, name, '\0');) {
-    const std::string path = root + "/" + name;
+    const std::string path = (std::filesystem::path(root) / name).string();
     // A file that the index holds may have gone from the work tree.
     if (std::filesystem::is_regular_file(path)) pages.push_back(path);
   }

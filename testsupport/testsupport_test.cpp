@@ -352,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Writes each of `files` under `root`, with a shell block whose output is wrong.
 void writeTree(const std::string& root, const std::vector<std::string>& files) {
   for (const std::string& file : files) {
-    const std::filesystem::path path = root + "/" + file;
+    const std::filesystem::path path = std::filesystem::path(root) / file;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << "Text.\n\n```text\n$ echo one\ntwo\n```\n";
   }
@@ -388,12 +388,11 @@ TEST(PagesOf, InAGitTreeAreThoseThatGitTracks) {
   writeTree(origin, {"README.md", "CONTRIBUTING.md", "docs/b.md", "docs/lessons/c.md",
                      "teardown/t.1", ".gitignore"});
   std::ofstream(origin + "/.gitignore") << "/build/\n";
-  const Outcome committed = testsupport::run(
-      {"/bin/sh", "-c",
-       "cd \"$0\" && git init -q && git add . && git -c user.name=fixture -c "
-       "user.email=fixture@example.org commit -q -m fixture && git clone -q . \"$1\"",
-       origin, clone},
-      {.name = "Clone"});
+  const std::string cloning =
+      "cd \"$0\" && git init -q && git add . && git -c user.name=fixture -c "
+      "user.email=fixture@example.org commit -q -m fixture && git clone -q . \"$1\"";
+  const Outcome committed =
+      testsupport::run({"/bin/sh", "-c", cloning, origin, clone}, {.name = "Clone"});
   ASSERT_EQ(committed.status, 0) << committed.err;
   writeTree(clone, kLearnersFiles);
   writeTree(clone, {"build/CMakeCache.txt", "build/e.md"});
