@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -141,19 +142,60 @@ const Block& MarkedBlocks::block(const std::string& key) const {
   return blocks_[found->second];
 }
 
-std::vector<std::string> pagesOf(const std::string& root) {
+namespace {
+
+// Whether `path` names a page: a Markdown file or a manual page.
+bool isPage(const std::filesystem::path& path) {
+  return path.extension() == ".md" || path.extension() == ".1";
+}
+
+// The pages that git tracks under `root`, or none where git cannot tell: no git, no work tree, or
+// a folder that the work tree leaves out, as a build tree.
+std::optional<std::vector<std::string>> trackedPagesOf(const std::string& root) {
+  const Outcome listed = run({"/bin/sh", "-c",
+                              "cd \"$0\" && git rev-parse --is-inside-work-tree >/dev/null 2>&1 && "
+                              "! git check-ignore -q . && git ls-files -z -- '*.md' '*.1'",
+                              root},
+                             {.name = "TrackedPages", .from = Input::kNullDevice});
+  if (listed.status != 0) return std::nullopt;
+  std::vector<std::string> pages;
+  std::istringstream names(listed.out);
+  for (std::string name; std::getline(names, name, '\0');) {
+    const std::string path = (std::filesystem::path(root) / name).string();
+    // A file that the index holds may have gone from the work tree.
+    if (std::filesystem::is_regular_file(path)) pages.push_back(path);
+  }
+  return pages;
+}
+
+// The pages under `root` without git: at the top of a tree that holds docs/, its README.md, what
+// docs/ holds and the manual pages; under any other folder, every page. Folders named .git, and
+// build trees, which hold CMakeCache.txt, are left out.
+std::vector<std::string> walkedPagesOf(const std::string& root) {
   namespace fs = std::filesystem;
+  const bool top = fs::is_directory(fs::path(root) / "docs");
   std::vector<std::string> pages;
   for (auto entry = fs::recursive_directory_iterator(root); entry != fs::end(entry); ++entry) {
     const fs::path& path = entry->path();
     if (entry->is_directory() &&
         (path.filename() == ".git" || fs::exists(path / "CMakeCache.txt"))) {
       entry.disable_recursion_pending();
-    } else if (entry->is_regular_file() &&
-               (path.extension() == ".md" || path.extension() == ".1")) {
-      pages.push_back(path.string());
+    } else if (entry->is_regular_file() && isPage(path)) {
+      const fs::path relative = path.lexically_relative(root);
+      if (!top || path.extension() == ".1" || relative == "README.md" ||
+          *relative.begin() == "docs") {
+        pages.push_back(path.string());
+      }
     }
   }
+  return pages;
+}
+
+}  // namespace
+
+std::vector<std::string> pagesOf(const std::string& root) {
+  std::optional<std::vector<std::string>> tracked = trackedPagesOf(root);
+  std::vector<std::string> pages = tracked ? std::move(*tracked) : walkedPagesOf(root);
   std::sort(pages.begin(), pages.end());
   return pages;
 }

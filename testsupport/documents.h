@@ -59,8 +59,11 @@ class MarkedBlocks {
   std::map<std::string, std::size_t, std::less<>> byKey_;
 };
 
-// The pages of the tree at `root`, sorted: every Markdown file outside .git and the build trees
-// (a folder that holds CMakeCache.txt), and every manual page, a file whose name ends in ".1".
+// The pages of the tree at `root`, sorted: its Markdown files and manual pages (files whose names
+// end in ".1"). Where `root` is in a work tree of git, they are those that git tracks, so that a
+// learner's own notes are none; elsewhere, at the top of a tree that holds docs/, they are its
+// README.md, the pages under docs/ and the manual pages, and under any other folder every page,
+// each outside .git and the build trees (folders that hold CMakeCache.txt).
 std::vector<std::string> pagesOf(const std::string& root);
 
 // A run that a block shows: a line "$ COMMAND", and the lines after it up to the next line that

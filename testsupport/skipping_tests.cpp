@@ -17,6 +17,21 @@ TEST(Skipping, WithoutAMissingPrerequisite) {
 
 TEST(Skipping, OtherwiseThanThroughSkipWithout) { GTEST_SKIP() << "skipped by hand"; }
 
+// Skips by hand with the reason that the test before it, run in the same process, skipped for
+// through SKIP_WITHOUT, which is not this test's own.
+TEST(Skipping, ByHandForTheReasonOfTheTestBefore) { GTEST_SKIP() << kMissing.whyMissing; }
+
+// Skips through SKIP_WITHOUT in a helper, which returns only from the helper, then by hand.
+TEST(Skipping, ThroughSkipWithoutThenByHand) {
+  [] { SKIP_WITHOUT(kMissing); }();
+  GTEST_SKIP() << "skipped by hand";
+}
+
+TEST(Skipping, WithABlankReason) {
+  SKIP_WITHOUT((testsupport::Prerequisite{"", ""}));
+  ADD_FAILURE() << "the test went on without its prerequisite";
+}
+
 TEST(Skipping, NotWithAPresentPrerequisite) {
   SKIP_WITHOUT(kPresent);
   SUCCEED();

@@ -370,18 +370,61 @@ INSTANTIATE_TEST_SUITE_P(
                    "names src/ and leads to"}),
     testing::PrintToStringParamName());
 
-TEST(PagesOf, AreTheMarkdownFilesAndManualPagesOutsideGitAndBuildTrees) {
+// Writes each of `files` under `root`, with a shell block whose output is wrong.
+void writeTree(const std::string& root, const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    const std::filesystem::path path = std::filesystem::path(root) / file;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "Text.\n\n```text\n$ echo one\ntwo\n```\n";
+  }
+}
+
+// A learner's own files, which are no pages of the project.
+const std::vector<std::string> kLearnersFiles{"NOTES.md", "scratch/try.md", "scratch/more/b.md"};
+
+TEST(PagesOf, WithoutGitAreTheReadmeWhatDocsHoldsAndTheManualPages) {
   const std::string root = scratch("pages_tree");
   std::filesystem::remove_all(root);
-  for (const char* file : {"a.md", "docs/b.md", "docs/c.1", "docs/notes.txt", ".git/d.md",
-                           "out/CMakeCache.txt", "out/e.md", "out/f.1"}) {
-    const std::filesystem::path path = root + "/" + file;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << "Text.\n";
-  }
+  writeTree(root, kLearnersFiles);
+  writeTree(root, {"README.md", "docs/b.md", "docs/lessons/c.md", "docs/c.1", "docs/notes.txt",
+                   "teardown/t.1", ".git/d.md", "out/CMakeCache.txt", "out/e.md", "out/f.1",
+                   "docs/out/CMakeCache.txt", "docs/out/g.md"});
   EXPECT_EQ(testsupport::pagesOf(root),
-            (std::vector<std::string>{root + "/a.md", root + "/docs/b.md", root + "/docs/c.1"}));
+            (std::vector<std::string>{root + "/README.md", root + "/docs/b.md", root + "/docs/c.1",
+                                      root + "/docs/lessons/c.md", root + "/teardown/t.1"}));
+  // Under a folder that is not the top of a tree, every page is one.
+  EXPECT_EQ(testsupport::pagesOf(root + "/docs/lessons"),
+            (std::vector<std::string>{root + "/docs/lessons/c.md"}));
   std::filesystem::remove_all(root);
+}
+
+// In a fresh clone, the pages are those that git tracks, and a learner's files that it does not
+// are none of them.
+TEST(PagesOf, InAGitTreeAreThoseThatGitTracks) {
+  SKIP_WITHOUT(testsupport::findTool("git", "git"));
+  const std::string origin = scratch("pages_origin");
+  const std::string clone = scratch("pages_clone");
+  std::filesystem::remove_all(origin);
+  std::filesystem::remove_all(clone);
+  writeTree(origin, {"README.md", "CONTRIBUTING.md", "docs/b.md", "docs/lessons/c.md",
+                     "teardown/t.1", ".gitignore"});
+  std::ofstream(origin + "/.gitignore") << "/build/\n";
+  const std::string cloning =
+      "cd \"$0\" && git init -q && git add . && git -c user.name=fixture -c "
+      "user.email=fixture@example.org commit -q -m fixture && git clone -q . \"$1\"";
+  const Outcome committed =
+      testsupport::run({"/bin/sh", "-c", cloning, origin, clone}, {.name = "Clone"});
+  ASSERT_EQ(committed.status, 0) << committed.err;
+  writeTree(clone, kLearnersFiles);
+  writeTree(clone, {"build/CMakeCache.txt", "build/e.md"});
+  EXPECT_EQ(testsupport::pagesOf(clone),
+            (std::vector<std::string>{clone + "/CONTRIBUTING.md", clone + "/README.md",
+                                      clone + "/docs/b.md", clone + "/docs/lessons/c.md",
+                                      clone + "/teardown/t.1"}));
+  EXPECT_EQ(testsupport::pagesOf(clone + "/docs"),
+            (std::vector<std::string>{clone + "/docs/b.md", clone + "/docs/lessons/c.md"}));
+  std::filesystem::remove_all(origin);
+  std::filesystem::remove_all(clone);
 }
 
 // An excerpt, a report, and whether the report holds the excerpt.
@@ -487,13 +530,21 @@ TEST(SkipWithout, SkipsWithTheReasonWhenThePrerequisiteIsMissing) {
   EXPECT_STREQ(results.GetTestPartResult(0).message(), "fixture is missing");
 }
 
-// How one of the fixture tests of skipping_tests.cpp ends when it runs alone. GoogleTest's mark of
-// a skipped test comes back in lower case, since ctest takes the mark, wherever a test's output
-// shows it, for a skip, as it would take this test if a failure printed the fixture's output.
-Outcome runSkippingTest(const std::string& name) {
+// How fixture tests of skipping_tests.cpp end when they run, in one process, with
+// VIRTUAL_DISPATCH_FAIL_SKIPS set to `failSkips` in the environment, or unset where it is null.
+// GoogleTest's mark of a skipped test comes back in lower case, since ctest takes the mark,
+// wherever a test's output shows it, for a skip, as it would take this test if a failure printed
+// the fixture's output.
+Outcome runSkippingTests(const std::string& filter, const char* failSkips) {
   static const std::regex kSkippedMark(R"(\[  SKIPPED \])");
-  Outcome outcome = testsupport::run({SKIPPING_TESTS, "--gtest_filter=Skipping." + name},
-                                     {.name = "SkippingTests"});
+  std::vector<std::string> command{"/usr/bin/env"};
+  if (failSkips == nullptr) {
+    command.insert(command.end(), {"-u", "VIRTUAL_DISPATCH_FAIL_SKIPS"});
+  } else {
+    command.push_back(std::string("VIRTUAL_DISPATCH_FAIL_SKIPS=") + failSkips);
+  }
+  command.insert(command.end(), {SKIPPING_TESTS, "--gtest_filter=" + filter});
+  Outcome outcome = testsupport::run(command, {.name = "SkippingTests"});
   outcome.out = std::regex_replace(outcome.out, kSkippedMark, "[  skipped ]");
   return outcome;
 }
@@ -502,46 +553,86 @@ bool holds(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-TEST(SkipPolicy, FailsATestThatSkipsOtherwiseThanThroughSkipWithout) {
-  const Outcome outcome = runSkippingTest("OtherwiseThanThroughSkipWithout");
-  EXPECT_EQ(outcome.status, 1) << outcome.out;
-  EXPECT_TRUE(holds(outcome.out, "skipped otherwise than through SKIP_WITHOUT: skipped by hand"))
-      << outcome.out;
-  EXPECT_FALSE(holds(outcome.out, "[  skipped ]")) << outcome.out;
-}
+// Fixture tests of skipping_tests.cpp, how the environment sets the policy, and how they must end.
+struct SkippingCase {
+  const char* name;
+  std::string filter;     // the fixture tests, run in this order in one process
+  const char* failSkips;  // VIRTUAL_DISPATCH_FAIL_SKIPS, or null for none
+  int status;
+  std::vector<std::string> shown;     // what the output must hold
+  std::vector<std::string> notShown;  // what it must not
 
-// Whether this build was configured with VIRTUAL_DISPATCH_FAIL_SKIPS, as its cache says.
-bool failSkipsConfigured() {
-  static const std::regex kOption(R"((^|\n)VIRTUAL_DISPATCH_FAIL_SKIPS:BOOL=(ON|OFF)\n)");
-  const std::string cache = testsupport::contentsOf(BUILD_DIR "/CMakeCache.txt");
-  std::smatch option;
-  if (!std::regex_search(cache, option, kOption)) {
-    throw std::runtime_error("the cache holds no VIRTUAL_DISPATCH_FAIL_SKIPS");
-  }
-  return option[2] == "ON";
-}
+  friend void PrintTo(const SkippingCase& skipping, std::ostream* os) { *os << skipping.name; }
+};
 
-// The policy follows the build's configuration, whatever the test helpers were compiled to think.
-TEST(SkipPolicy, SkipsThroughSkipWithoutWhereTheBuildAllowsIt) {
-  const Outcome outcome = runSkippingTest("WithoutAMissingPrerequisite");
-  EXPECT_TRUE(holds(outcome.out, "the fixture's tool is missing (Debian: fixture)")) << outcome.out;
+class SkipPolicy : public testing::TestWithParam<SkippingCase> {};
+
+TEST_P(SkipPolicy, EndsTheFixtureTestsAsTheEnvironmentAsks) {
+  const SkippingCase& expected = GetParam();
+  const Outcome outcome = runSkippingTests(expected.filter, expected.failSkips);
+  EXPECT_EQ(outcome.status, expected.status) << outcome.out;
+  for (const std::string& part : expected.shown) EXPECT_TRUE(holds(outcome.out, part)) << part;
+  for (const std::string& part : expected.notShown) EXPECT_FALSE(holds(outcome.out, part)) << part;
   EXPECT_FALSE(holds(outcome.out, "went on")) << outcome.out;
-  if (failSkipsConfigured()) {
-    EXPECT_EQ(outcome.status, 1) << outcome.out;
-    EXPECT_TRUE(holds(outcome.out, "VIRTUAL_DISPATCH_FAIL_SKIPS")) << outcome.out;
-    EXPECT_FALSE(holds(outcome.out, "[  skipped ]")) << outcome.out;
-  } else {
-    EXPECT_EQ(outcome.status, 0) << outcome.out;
-    EXPECT_TRUE(holds(outcome.out, "[  skipped ]")) << outcome.out;
-  }
 }
 
-TEST(SkipPolicy, PassesATestWhosePrerequisiteIsThere) {
-  const Outcome outcome = runSkippingTest("NotWithAPresentPrerequisite");
-  EXPECT_EQ(outcome.status, 0) << outcome.out;
-  EXPECT_TRUE(holds(outcome.out, "[       OK ] Skipping.NotWithAPresentPrerequisite"))
-      << outcome.out;
-}
+const char* const kReason = "the fixture's tool is missing (Debian: fixture)";
+const char* const kStrict = "VIRTUAL_DISPATCH_FAIL_SKIPS is set in the environment";
+const char* const kByHand = "skipped otherwise than through SKIP_WITHOUT: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, SkipPolicy,
+    testing::Values(SkippingCase{"SkipsThroughSkipWithoutWithoutTheVariable",
+                                 "Skipping.WithoutAMissingPrerequisite",
+                                 nullptr,
+                                 0,
+                                 {kReason, "[  skipped ]"},
+                                 {kStrict}},
+                    SkippingCase{"SkipsThroughSkipWithoutWhereTheVariableIsOff",
+                                 "Skipping.WithoutAMissingPrerequisite",
+                                 "OFF",
+                                 0,
+                                 {kReason, "[  skipped ]"},
+                                 {kStrict}},
+                    SkippingCase{"FailsASkipThroughSkipWithoutWhereTheVariableIsSet",
+                                 "Skipping.WithoutAMissingPrerequisite",
+                                 "1",
+                                 1,
+                                 {kReason, kStrict},
+                                 {"[  skipped ]"}},
+                    SkippingCase{"FailsASkipOtherwiseThanThroughSkipWithout",
+                                 "Skipping.OtherwiseThanThroughSkipWithout",
+                                 nullptr,
+                                 1,
+                                 {std::string(kByHand) + "skipped by hand"},
+                                 {"[  skipped ]"}},
+                    SkippingCase{"FailsASkipByHandForTheReasonOfTheTestBefore",
+                                 "Skipping.WithoutAMissingPrerequisite:"
+                                 "Skipping.ByHandForTheReasonOfTheTestBefore",
+                                 nullptr,
+                                 1,
+                                 {std::string(kByHand) + kReason,
+                                  "[  FAILED  ] Skipping.ByHandForTheReasonOfTheTestBefore"},
+                                 {"[  FAILED  ] Skipping.WithoutAMissingPrerequisite"}},
+                    SkippingCase{"FailsASkipByHandAfterOneThroughSkipWithout",
+                                 "Skipping.ThroughSkipWithoutThenByHand",
+                                 nullptr,
+                                 1,
+                                 {std::string(kByHand) + "skipped by hand"},
+                                 {"[  skipped ]"}},
+                    SkippingCase{"FailsASkipWithABlankReason",
+                                 "Skipping.WithABlankReason",
+                                 nullptr,
+                                 1,
+                                 {"the test skipped with no reason"},
+                                 {"[  skipped ]"}},
+                    SkippingCase{"PassesATestWhosePrerequisiteIsThere",
+                                 "Skipping.NotWithAPresentPrerequisite",
+                                 "1",
+                                 0,
+                                 {"[       OK ] Skipping.NotWithAPresentPrerequisite"},
+                                 {}}),
+    testing::PrintToStringParamName());
 
 // memcheck run as the tests run it fails a program that keeps a block to its end, even one still
 // reachable, and passes one that frees all.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdlib>
 
 namespace testsupport {
 
@@ -52,13 +54,30 @@ std::vector<std::string> ignoringSigpipe(const std::string& program) {
   return {"/bin/sh", "-c", "trap '' PIPE && exec \"$0\"", program};
 }
 
-#ifdef FAIL_SKIPS
-const bool kSkipsFail = true;
-#else
-const bool kSkipsFail = false;
-#endif
+namespace {
+
+// Whether the environment's VIRTUAL_DISPATCH_FAIL_SKIPS asks for it: any value but none, "", "0",
+// "OFF", "FALSE" or "NO", in any case.
+bool skipsFailByEnvironment() {
+  const char* const value = std::getenv("VIRTUAL_DISPATCH_FAIL_SKIPS");
+  if (value == nullptr) return false;
+  std::string word(value);
+  std::transform(word.begin(), word.end(), word.begin(),
+                 [](unsigned char letter) { return static_cast<char>(std::toupper(letter)); });
+  return !(word.empty() || word == "0" || word == "OFF" || word == "FALSE" || word == "NO");
+}
+
+}  // namespace
+
+const bool kSkipsFail = skipsFailByEnvironment();
 
 namespace {
+
+// Whether `text` holds nothing but blanks.
+bool blank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](unsigned char letter) { return std::isspace(letter) != 0; });
+}
 
 // The reasons for which the running test skipped through SKIP_WITHOUT.
 std::vector<std::string>& skippedFor() {
@@ -66,9 +85,10 @@ std::vector<std::string>& skippedFor() {
   return reasons;
 }
 
-// Fails each test that skipped otherwise than through SKIP_WITHOUT, and, in a build that expects
-// every prerequisite, each test that skipped at all. It acts before the result is printed, since
-// GoogleTest tells the listeners of a test's end in the reverse of the order they were added.
+// Fails each test that skipped otherwise than through SKIP_WITHOUT, or with no reason, and, where
+// the environment expects every prerequisite, each test that skipped at all. It acts before the
+// result is printed, since GoogleTest tells the listeners of a test's end in the reverse of the
+// order they were added.
 class SkipPolicy : public testing::EmptyTestEventListener {
  public:
   void OnTestStart(const testing::TestInfo& /*test*/) override { skippedFor().clear(); }
@@ -80,13 +100,17 @@ class SkipPolicy : public testing::EmptyTestEventListener {
       if (!skip.skipped()) continue;
       const char* const file = skip.file_name() != nullptr ? skip.file_name() : "unknown file";
       const std::vector<std::string>& reasons = skippedFor();
-      if (std::find(reasons.begin(), reasons.end(), skip.message()) == reasons.end()) {
+      if (blank(skip.message())) {
+        ADD_FAILURE_AT(file, skip.line_number())
+            << "the test skipped with no reason, which its Prerequisite's whyMissing must give";
+      } else if (std::find(reasons.begin(), reasons.end(), skip.message()) == reasons.end()) {
         ADD_FAILURE_AT(file, skip.line_number())
             << "the test skipped otherwise than through SKIP_WITHOUT: " << skip.message();
       } else if (kSkipsFail) {
         ADD_FAILURE_AT(file, skip.line_number())
-            << "the test would skip, but this build expects every tool and part that a test "
-               "needs (VIRTUAL_DISPATCH_FAIL_SKIPS is ON): "
+            << "the test would skip, but VIRTUAL_DISPATCH_FAIL_SKIPS is set in the environment, "
+               "which expects every tool and part that a test needs; install what the reason "
+               "names, or run the tests without VIRTUAL_DISPATCH_FAIL_SKIPS to let them skip: "
             << skip.message();
       }
     }

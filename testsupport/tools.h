@@ -35,15 +35,16 @@ std::vector<std::string> ignoringSigpipe(const std::string& program);
 // Records that the running test skips through SKIP_WITHOUT for `prerequisite`, and returns why.
 const std::string& skipping(const Prerequisite& prerequisite);
 
-// Whether this build expects every prerequisite, so that a test that would skip fails instead.
+// Whether the tests run with VIRTUAL_DISPATCH_FAIL_SKIPS set in their environment, as CI runs them
+// where it has installed every tool, so that a test that would skip fails instead.
 extern const bool kSkipsFail;
 
 }  // namespace testsupport
 
 // Skips the test, with the reason in the report, when `prerequisite`, a tool or a part of the
-// build, cannot be used. It is the one way that a test skips: a test that skips another way fails,
-// and in a build configured with VIRTUAL_DISPATCH_FAIL_SKIPS, as the test preset is, a test that
-// would skip fails with the reason.
+// build, cannot be used. It is the one way that a test skips: a test that skips another way, or
+// with no reason, fails, and where the environment sets VIRTUAL_DISPATCH_FAIL_SKIPS, as CI does, a
+// test that would skip fails with the reason.
 #define SKIP_WITHOUT(prerequisite)                                                   \
   if (const testsupport::Prerequisite& needed = (prerequisite); needed.path.empty()) \
   GTEST_SKIP() << testsupport::skipping(needed)
