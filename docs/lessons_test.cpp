@@ -167,25 +167,47 @@ constexpr std::string_view kWhoseRule[] = {"the language's rule", "the Itanium C
 // first sentence does not say whose rule it states, or none at all; an experiment's run that is not
 // folded under a question, so that the learner sees the answer before predicting; and an exercise
 // that does not ask for the answer to be written down before its command runs.
-Lines shapeFaultsOf(const std::string& text, const std::set<std::string>& experiments) {
-  static const std::regex kRun(R"(^<!-- checked: run (\S+) -->$)");
-  const Lines lines = testsupport::linesOf(text);
+// The fault of the "The rule" section whose heading is the line `heading` of `lines`, or "" when
+// its first sentence says whose rule it states.
+std::string ruleFaultAt(const Lines& lines, std::size_t heading) {
+  std::string paragraph;
+  std::size_t next = heading + 1;
+  while (next < lines.size() && lines[next].empty()) ++next;
+  for (; next < lines.size() && !lines[next].empty(); ++next) paragraph.append(lines[next]) += ' ';
+  const std::string first = paragraph.substr(0, paragraph.find(". "));
+  const bool says =
+      std::any_of(std::begin(kWhoseRule), std::end(kWhoseRule),
+                  [&](std::string_view whose) { return first.find(whose) != std::string::npos; });
+  return says ? "" : "\"The rule\" does not open with whose rule it states: " + first;
+}
+
+// What a reading of a lesson's prose, a line at a time outside its blocks, has found so far.
+struct ShapeReading {
+  const std::set<std::string>* experiments = nullptr;
   Lines faults;
-  bool inFence = false;
   bool hasRule = false;
   int openDetails = 0;
   std::string lastProse;      // the last line outside a block that is not blank
   std::string beforeDetails;  // that line where the open <details> began
   bool inExercise = false;
   std::string exercise;  // the exercise's prose, in lower case, its lines joined by blanks
-  for (std::size_t at = 0; at < lines.size(); ++at) {
+
+  // Notes the fault of an experiment's run that `line`, a marker, shows unfolded or unasked.
+  void readRun(const std::string& line, const std::string& where) {
+    static const std::regex kRun(R"(^<!-- checked: run (\S+) -->$)");
+    std::smatch run;
+    if (!std::regex_match(line, run, kRun) || !experiments->contains(run[1])) return;
+    std::string fault = where + "the run of " + run[1].str();
+    if (openDetails == 0) {
+      faults.push_back(fault += " is not folded");
+    } else if (!beforeDetails.ends_with("?")) {
+      faults.push_back((fault += " is folded under no question: ") += beforeDetails);
+    }
+  }
+
+  void read(const Lines& lines, std::size_t at) {
     const std::string& line = lines[at];
     const std::string where = "line " + std::to_string(at + 1) + ": ";
-    if (line.starts_with("```")) {
-      inFence = !inFence;
-      continue;
-    }
-    if (inFence) continue;
     if (line.starts_with("## ")) inExercise = line == "## Exercise";
     if (inExercise) {
       for (const char c : line + " ") {
@@ -194,38 +216,35 @@ Lines shapeFaultsOf(const std::string& text, const std::set<std::string>& experi
     }
     if (line == "## The rule") {
       hasRule = true;
-      std::string paragraph;
-      std::size_t next = at + 1;
-      while (next < lines.size() && lines[next].empty()) ++next;
-      for (; next < lines.size() && !lines[next].empty(); ++next) paragraph += lines[next] + " ";
-      const std::string first = paragraph.substr(0, paragraph.find(". "));
-      if (std::none_of(std::begin(kWhoseRule), std::end(kWhoseRule), [&](std::string_view whose) {
-            return first.find(whose) != std::string::npos;
-          })) {
-        faults.push_back(where + "\"The rule\" does not open with whose rule it states: " + first);
+      if (const std::string fault = ruleFaultAt(lines, at); !fault.empty()) {
+        faults.push_back(where + fault);
       }
     }
-    if (line == "<details>") {
-      if (openDetails++ == 0) beforeDetails = lastProse;
-    } else if (line == "</details>") {
-      openDetails = std::max(0, openDetails - 1);
-    }
-    std::smatch run;
-    if (std::regex_match(line, run, kRun) && experiments.contains(run[1])) {
-      if (openDetails == 0) {
-        faults.push_back(where + "the run of " + run[1].str() + " is not folded");
-      } else if (!beforeDetails.ends_with("?")) {
-        faults.push_back(where + "the run of " + run[1].str() +
-                         " is folded under no question: " + beforeDetails);
-      }
-    }
+    if (line == "<details>" && openDetails++ == 0) beforeDetails = lastProse;
+    if (line == "</details>") openDetails = std::max(0, openDetails - 1);
+    readRun(line, where);
     if (!line.empty()) lastProse = line;
   }
-  if (!hasRule) faults.emplace_back("the lesson has no \"The rule\" section");
-  if (exercise.find("answer down") == std::string::npos) {
-    faults.emplace_back("the exercise does not ask for the answer to be written down first");
+};
+
+Lines shapeFaultsOf(const std::string& text, const std::set<std::string>& experiments) {
+  const Lines lines = testsupport::linesOf(text);
+  ShapeReading reading;
+  reading.experiments = &experiments;
+  bool inFence = false;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (lines[at].starts_with("```")) {
+      inFence = !inFence;
+    } else if (!inFence) {
+      reading.read(lines, at);
+    }
   }
-  return faults;
+  if (!reading.hasRule) reading.faults.emplace_back("the lesson has no \"The rule\" section");
+  if (reading.exercise.find("answer down") == std::string::npos) {
+    reading.faults.emplace_back(
+        "the exercise does not ask for the answer to be written down first");
+  }
+  return reading.faults;
 }
 
 // The experiments of the list, by name.
