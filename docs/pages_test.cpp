@@ -4,6 +4,7 @@
 // pages quote the programs' own prompts and report, and every link leads somewhere.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -1220,6 +1221,59 @@ std::set<std::string> namedIn(const std::string& text, const std::regex& pattern
     names.insert((*match)[1].str());
   }
   return names;
+}
+
+// The names of the tests whose output a ctest log holds. Each test's entry starts with a line "N/M
+// Testing: NAME", and then holds its command, its output, and the lines that ctest writes after the
+// output, "<end of output>" and the test's time.
+std::set<std::string> testsLogged(const std::string& log) {
+  static const std::regex kStart(R"((^|\n)[0-9]+/[0-9]+ Testing: (\S+).*\n)");
+  std::vector<std::pair<std::size_t, std::string>> starts;
+  for (auto match = std::sregex_iterator(log.begin(), log.end(), kStart);
+       match != std::sregex_iterator(); ++match) {
+    starts.emplace_back(static_cast<std::size_t>(match->position()), (*match)[2]);
+  }
+  std::set<std::string> names;
+  for (std::size_t entry = 0; entry < starts.size(); ++entry) {
+    const std::size_t end = entry + 1 < starts.size() ? starts[entry + 1].first : log.size();
+    const std::string text = log.substr(starts[entry].first, end - starts[entry].first);
+    // GoogleTest writes its line as the test starts, and ctest writes its own after the output.
+    if (text.find("[ RUN      ] ") != std::string::npos &&
+        text.find("\n<end of output>\nTest time = ") != std::string::npos) {
+      names.insert(starts[entry].second);
+    }
+  }
+  return names;
+}
+
+// What stat says of a file that a test must leave alone, or "" where there is none.
+std::string statusOf(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return "";
+  return std::to_string(status.st_ino) + " " + std::to_string(status.st_size) + " " +
+         std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+}
+
+// The pages tests list ctest's tests and labels while the suite runs: in a ctest run of their own
+// on a copy of this tree's tests, they must leave this tree's log as it was, and their own run's
+// log must hold the output of each of them. The run leaves this test out, which would run itself.
+TEST(CtestLog, IsWholeAfterARunOfThePagesTestsAndTheTreesOwnIsLeftAlone) {
+  const std::string treeLog = BUILD_DIR "/Testing/Temporary/LastTest.log";
+  const std::string before = statusOf(treeLog);
+  const testsupport::TestFilesCopy copy(BUILD_DIR);
+  const std::vector<std::string> pages{"-R", "^pages[.]", "-E", "[.]CtestLog[.]"};
+  const Outcome ran = copy.ctest(pages);
+  EXPECT_EQ(statusOf(treeLog), before) << treeLog << " was rewritten while the pages tests ran";
+  const std::set<std::string> logged = testsLogged(copy.lastTestLog());
+  static const std::regex kListed(R"(Test +#[0-9]+: (\S+))");
+  const std::string listed = copy.ctest({"-N", "-R", "^pages[.]", "-E", "[.]CtestLog[.]"}).out;
+  std::set<std::string> expected;
+  for (auto match = std::sregex_iterator(listed.begin(), listed.end(), kListed);
+       match != std::sregex_iterator(); ++match) {
+    expected.insert((*match)[1]);
+  }
+  EXPECT_FALSE(expected.empty()) << listed;
+  EXPECT_EQ(logged, expected) << "the log of the run lacks the output of some tests:\n" << ran.out;
 }
 
 const std::string kTestingPage = SOURCE_DIR "/docs/testing.md";

@@ -1,7 +1,7 @@
-// This file has a twin in the other program's folder, byte for byte the same, and the tests
-// copies.standard_streams.h and copies.standard_streams.cpp check that they stay so. The buffers'
-// own tests are in testsupport/standard_streams_test.cpp, which each program's test binary builds
-// against its own twin, and the tables in each program's program_test.cpp run the built program.
+// This file has a twin in the other program's folder, byte for byte the same, and the copies.
+// tests check that they stay so. The buffers' own tests are in standard_streams_test.cpp beside
+// it, which has a twin too, and the tables in each program's program_test.cpp run the built
+// program.
 #ifndef STANDARD_STREAMS_H
 #define STANDARD_STREAMS_H
 

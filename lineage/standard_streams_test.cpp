@@ -1,8 +1,9 @@
 // Checks a program's stream buffers on real pipes, files, devices and terminals, so that each read
 // and write fails as the system makes it fail. The buffers run in the test itself on descriptors
 // of their own; only the tests of StandardStreams, which stands under std::cin and std::cout and
-// writes its report on standard error, run in a child process. Each program's test binary builds
-// this file against its own copy of the buffers.
+// writes its report on standard error, run in a child process. This file has a twin in the other
+// program's folder, byte for byte the same, and each program's test binary builds its own against
+// its own copy of the buffers.
 
 #include "standard_streams.h"
 
