@@ -29,6 +29,7 @@ namespace {
 
 using testsupport::Block;
 using testsupport::contentsOf;
+using testsupport::inTree;
 using testsupport::joined;
 using testsupport::kValgrind;
 using testsupport::Lines;
@@ -52,11 +53,6 @@ const Program kPrograms[] = {
     {"lineage", BUILD_DIR "/lineage/lineage", BUILD_DIR "/lineage/lineage_without_memory",
      SOURCE_DIR "/lineage/lineage.1", "./build/default/lineage/lineage"},
 };
-
-// A path of the source tree as a failure names it, from the top of the tree.
-std::string inTree(const std::string& path) {
-  return std::filesystem::path(path).lexically_relative(SOURCE_DIR).string();
-}
 
 // The block's page and line, from the top of the tree.
 std::string whereIs(const Block& block) {
@@ -201,7 +197,7 @@ Outcome runOnPipes(const std::string& program, const std::string& input) {
 }
 
 // What a sequence diagram shows of a run: the input, and all that the program writes.
-struct ShownRun {
+struct DiagramRun {
   std::string input;
   std::string output;
 };
@@ -209,11 +205,11 @@ struct ShownRun {
 // Each message of a sequence diagram to the participant that stands for standard output is a line
 // that the program writes, but the one that a note "reads N" follows, which is the prompt and ends
 // without a line feed; the input is each N on a line.
-ShownRun runShownBy(const Block& diagram) {
+DiagramRun runDrawnIn(const Block& diagram) {
   static const std::regex kParticipant(R"(participant (\w+) as standard output)");
   static const std::regex kMessage(R"lit((\w+)->>(\w+): "(.*)")lit");
   static const std::regex kRead(R"(Note over \w+: reads (\S+))");
-  ShownRun run;
+  DiagramRun run;
   std::string output;
   std::string written;
   for (const std::string& line : diagram.lines) {
@@ -239,7 +235,7 @@ TEST(SequenceDiagrams, ShowEachLineThatTheProgramWritesInItsOrder) {
   const std::vector<Block> diagrams = blocksReadBy(Reader::kSequenceDiagrams);
   EXPECT_FALSE(diagrams.empty());
   for (const Block& diagram : diagrams) {
-    const ShownRun shown = runShownBy(diagram);
+    const DiagramRun shown = runDrawnIn(diagram);
     const bool written =
         std::any_of(std::begin(kPrograms), std::end(kPrograms), [&](const Program& program) {
           const Outcome outcome = runOnPipes(program.path, shown.input);
@@ -338,7 +334,7 @@ TEST(SequenceDiagrams, ShowTheFreeStoreAndTheOutputInTheProgramsOrder) {
   for (const Block& diagram : blocksReadBy(Reader::kSequenceDiagrams)) {
     const Lines shown = storeAndOutputShownBy(diagram);
     if (shown.empty()) continue;
-    const ShownRun run = runShownBy(diagram);
+    const DiagramRun run = runDrawnIn(diagram);
     for (const Program& program : kPrograms) {
       if (runOnPipes(program.path, run.input).out != run.output) continue;
       ++checked;
@@ -977,8 +973,9 @@ std::string quotedBy(const std::string& line, std::string_view macro) {
   return std::regex_replace(text, std::regex(R"(\\-)"), "-");
 }
 
-// The prompt that a manual page quotes, on the line after the one that names "the prompt".
-std::string promptOf(const Program& program) {
+// The prompt that a program's manual page quotes, on the line after the one that names "the
+// prompt".
+std::string promptQuotedBy(const Program& program) {
   const Lines lines = linesOf(contentsOf(program.manualPage));
   for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
     if (lines[at].ends_with("the prompt") && lines[at + 1].starts_with(".Ql ")) {
@@ -1005,9 +1002,9 @@ TEST(ManualPages, QuoteThePromptAndTheLinesThatEachProgramWrites) {
   const Program& teardown = kPrograms[0];
   const Lines lines = quotedInList(teardown.manualPage, ".Bl -enum -offset indent -compact");
   EXPECT_EQ(lines.size(), 6U) << "the lines that a Derived writes";
-  EXPECT_EQ(runOnPipes(teardown.path, "1\n").out, promptOf(teardown) + joined(lines));
+  EXPECT_EQ(runOnPipes(teardown.path, "1\n").out, promptQuotedBy(teardown) + joined(lines));
   const Program& lineage = kPrograms[1];
-  EXPECT_EQ(runOnPipes(lineage.path, "-1\n").out, promptOf(lineage));
+  EXPECT_EQ(runOnPipes(lineage.path, "-1\n").out, promptQuotedBy(lineage));
 }
 
 // teardown's page names the lines of its list that a Base writes by their places, as "only the
@@ -1023,7 +1020,7 @@ TEST(ManualPages, NameTheLinesOfTheListThatABaseWrites) {
   std::replace(text.begin(), text.end(), '\n', ' ');
   std::smatch named;
   ASSERT_TRUE(std::regex_search(text, named, kNamed)) << "the page names no lines of a Base";
-  std::string written = promptOf(teardown);
+  std::string written = promptQuotedBy(teardown);
   for (std::size_t place = 1; place <= 3; ++place) {
     ASSERT_TRUE(kPlaces.contains(named[place])) << named[place];
     written += lines.at(kPlaces.at(named[place])) + "\n";
@@ -1157,7 +1154,7 @@ std::vector<std::pair<std::string, std::string>> rowsOfTheReader(const std::stri
 TEST(WindowsTables, ReadTheSameRunsAsTheReaderOfTheTests) {
   SKIP_WITHOUT(kBash);
   for (const Program& program : kPrograms) {
-    const std::string prompt = promptOf(program);
+    const std::string prompt = promptQuotedBy(program);
     for (const auto& [document, command] :
          {std::pair{kReadme, program.readmeCommand}, std::pair{program.manualPage, program.name}}) {
       const auto rows = rowsOfTheReader(document, command, prompt);
@@ -1190,7 +1187,7 @@ TEST(WindowsTables, ReplayEachRunOfTheReadmeAndTheManualPage) {
   SKIP_WITHOUT(kBash);
   for (const Program& program : kPrograms) {
     const std::set<std::string> rows = rowsOfTheWindowsTable(program);
-    const std::string prompt = promptOf(program);
+    const std::string prompt = promptQuotedBy(program);
     for (const auto& [document, command] :
          {std::pair{kReadme, program.readmeCommand}, std::pair{program.manualPage, program.name}}) {
       const std::size_t runs = rowsOfTheReader(document, command, prompt).size();

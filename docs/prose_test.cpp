@@ -26,6 +26,7 @@ namespace {
 
 using testsupport::Block;
 using testsupport::contentsOf;
+using testsupport::inTree;
 using testsupport::Lines;
 using testsupport::linesOf;
 using testsupport::Outcome;
@@ -52,11 +53,6 @@ const std::string kFailuresPage = SOURCE_DIR "/docs/failures.md";
 const std::string kPlatformsPage = SOURCE_DIR "/docs/platforms.md";
 
 const testsupport::Prerequisite kBash = testsupport::findTool("bash", "bash");
-
-// A path of the source tree as a failure names it, from the top of the tree.
-std::string inTree(const std::string& path) {
-  return std::filesystem::path(path).lexically_relative(SOURCE_DIR).string();
-}
 
 // The text with each run of white space made one blank.
 std::string oneLine(const std::string& text) {

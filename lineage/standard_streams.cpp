@@ -77,10 +77,10 @@ std::streamsize StandardOutput::xsputn(const char* text, std::streamsize count) 
     pbump(static_cast<int>(count));
     return count;
   }
-  return putWritingOut(text, count);
+  return putFlushingAsNeeded(text, count);
 }
 
-std::streamsize StandardOutput::putWritingOut(const char* text, std::streamsize count) {
+std::streamsize StandardOutput::putFlushingAsNeeded(const char* text, std::streamsize count) {
   // Copies what fits, and writes out a full buffer before it copies more.
   std::streamsize put = 0;
   for (;;) {

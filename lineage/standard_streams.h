@@ -55,7 +55,7 @@ class StandardOutput final : public std::streambuf {
   std::streamsize xsputn(const char* text, std::streamsize count) override;
   // Puts `text` in the buffer, writing out each full buffer, and on a terminal a text that holds a
   // line feed; returns how much of it was put.
-  std::streamsize putWritingOut(const char* text, std::streamsize count);
+  std::streamsize putFlushingAsNeeded(const char* text, std::streamsize count);
   // Writes all that is buffered, and returns -1 once any write has failed.
   int sync() override;
   // Writes the rest of what is buffered after a write took only `written` of its `count` bytes, or

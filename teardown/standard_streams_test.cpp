@@ -86,8 +86,8 @@ class FileSizeLimit {
 
 // The buffers on an output and an input, an empty one where none is given, and the streams over
 // them, tied as std::cin is to std::cout.
-struct Console {
-  explicit Console(const Descriptor& output, const Descriptor* input = nullptr)
+struct TiedStreams {
+  explicit TiedStreams(const Descriptor& output, const Descriptor* input = nullptr)
       : inputBuffer(input != nullptr ? input->number() : emptyInput.number()),
         outputBuffer(output.number(), inputBuffer) {
     in.tie(&out);
@@ -102,30 +102,30 @@ struct Console {
 
 TEST(StandardOutput, FailsAFlushThatTheDeviceRefuses) {
   const Descriptor full = openPath("/dev/full", O_WRONLY);
-  Console console(full);
-  console.out << "text" << std::flush;
-  EXPECT_TRUE(console.out.bad());
-  EXPECT_EQ(console.outputBuffer.error(), ENOSPC);
+  TiedStreams streams(full);
+  streams.out << "text" << std::flush;
+  EXPECT_TRUE(streams.out.bad());
+  EXPECT_EQ(streams.outputBuffer.error(), ENOSPC);
   // With nothing buffered, a flush still says that the output has failed.
-  console.out.clear();
-  console.out.flush();
-  EXPECT_TRUE(console.out.bad());
+  streams.out.clear();
+  streams.out.flush();
+  EXPECT_TRUE(streams.out.bad());
 }
 
 // The block's last byte still goes into the buffer; the next one needs a write, which fails, and
 // the stream learns so at once, with no flush, whether that byte comes alone or within a string.
 TEST(StandardOutput, FailsWhenTheFullBufferCannotBeWritten) {
   const Descriptor full = openPath("/dev/full", O_WRONLY);
-  Console console(full);
-  for (int character = 0; character < kBlockBytes; ++character) console.out.put('x');
-  EXPECT_TRUE(console.out.good());
-  EXPECT_EQ(console.outputBuffer.error(), 0);
-  console.out.put('x');
-  EXPECT_TRUE(console.out.bad());
-  EXPECT_EQ(console.outputBuffer.error(), ENOSPC);
+  TiedStreams streams(full);
+  for (int character = 0; character < kBlockBytes; ++character) streams.out.put('x');
+  EXPECT_TRUE(streams.out.good());
+  EXPECT_EQ(streams.outputBuffer.error(), 0);
+  streams.out.put('x');
+  EXPECT_TRUE(streams.out.bad());
+  EXPECT_EQ(streams.outputBuffer.error(), ENOSPC);
 
   const Descriptor laterFull = openPath("/dev/full", O_WRONLY);
-  Console text(laterFull);
+  TiedStreams text(laterFull);
   text.out << std::string(kBlockBytes + 1, 'x');
   EXPECT_TRUE(text.out.bad());
   EXPECT_EQ(text.outputBuffer.error(), ENOSPC);
@@ -139,11 +139,11 @@ TEST(StandardOutput, WritesMoreThanABlockWhole) {
   for (int number = 0; text.size() < 5000; ++number) text += std::to_string(number) + ' ';
   text.resize(5000);
   const Descriptor file = fileHolding("");
-  Console console(file);
-  for (const char character : text) console.out.put(character);
+  TiedStreams streams(file);
+  for (const char character : text) streams.out.put(character);
   EXPECT_EQ(contents(file), text.substr(0, kBlockBytes));
-  console.out << text << std::flush;
-  EXPECT_TRUE(console.out.good());
+  streams.out << text << std::flush;
+  EXPECT_TRUE(streams.out.good());
   EXPECT_EQ(contents(file), text + text);
 }
 
@@ -151,9 +151,9 @@ TEST(StandardOutput, WritesMoreThanABlockWhole) {
 // flush, and a hung-up terminal fails it.
 TEST(StandardOutput, WritesEachLineAtOnceOnATerminal) {
   testsupport::Terminal terminal = testsupport::makeTerminal(testsupport::LineDiscipline::kRaw);
-  Console console(terminal.programs);
-  console.out << "no line feed yet";
-  console.out << " and now one\nand more";
+  TiedStreams streams(terminal.programs);
+  streams.out << "no line feed yet";
+  streams.out << " and now one\nand more";
   // A line left in the buffer fails the test here, instead of leaving the read below to wait.
   pollfd shows{terminal.tests.number(), POLLIN, 0};
   ASSERT_EQ(poll(&shows, 1, static_cast<int>(testsupport::kLongestWait.count())), 1)
@@ -164,9 +164,9 @@ TEST(StandardOutput, WritesEachLineAtOnceOnATerminal) {
   EXPECT_EQ(shown, "no line feed yet and now one\nand more");
 
   terminal.tests.close();
-  console.out << "line\n";
-  EXPECT_TRUE(console.out.bad());
-  EXPECT_EQ(console.outputBuffer.error(), EIO);
+  streams.out << "line\n";
+  EXPECT_TRUE(streams.out.bad());
+  EXPECT_EQ(streams.outputBuffer.error(), EIO);
 }
 
 // A file that may grow by 4 bytes takes part of the text, and then refuses the rest: the part is
@@ -174,18 +174,18 @@ TEST(StandardOutput, WritesEachLineAtOnceOnATerminal) {
 // could be, and the first cause stays.
 TEST(StandardOutput, KeepsAShortWriteThenStopsAtTheFailure) {
   const Descriptor file = fileHolding("");
-  Console console(file);
+  TiedStreams streams(file);
   {
     const FileSizeLimit limit(4);
-    console.out << "text and more" << std::flush;
+    streams.out << "text and more" << std::flush;
   }
-  EXPECT_TRUE(console.out.bad());
-  EXPECT_EQ(console.outputBuffer.error(), EFBIG);
-  console.out.clear();
-  console.out << "later" << std::flush;
-  EXPECT_TRUE(console.out.bad());
+  EXPECT_TRUE(streams.out.bad());
+  EXPECT_EQ(streams.outputBuffer.error(), EFBIG);
+  streams.out.clear();
+  streams.out << "later" << std::flush;
+  EXPECT_TRUE(streams.out.bad());
   EXPECT_EQ(contents(file), "text");
-  EXPECT_EQ(console.outputBuffer.error(), EFBIG);
+  EXPECT_EQ(streams.outputBuffer.error(), EFBIG);
 }
 
 // Once a write has failed, the user cannot see what is asked, so nothing more is read, not even
@@ -193,16 +193,16 @@ TEST(StandardOutput, KeepsAShortWriteThenStopsAtTheFailure) {
 TEST(StandardOutput, EndsTheInputWhenAWriteFails) {
   const Descriptor full = openPath("/dev/full", O_WRONLY);
   const Descriptor input = fileHolding("1 2\nrest\n");
-  Console console(full, &input);
+  TiedStreams streams(full, &input);
   int choice = -1;
-  console.out << "first: ";
-  EXPECT_FALSE(console.in >> choice);
+  streams.out << "first: ";
+  EXPECT_FALSE(streams.in >> choice);
   EXPECT_EQ(choice, -1);
   EXPECT_EQ(offsetOf(input), 0);
 
   const Descriptor laterFull = openPath("/dev/full", O_WRONLY);
   const Descriptor laterInput = fileHolding("1 2\nrest\n");
-  Console later(laterFull, &laterInput);
+  TiedStreams later(laterFull, &laterInput);
   later.in.tie(nullptr);
   EXPECT_TRUE(later.in >> choice);
   EXPECT_EQ(choice, 1);

@@ -23,6 +23,10 @@ std::string contentsOf(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
+std::string inTree(const std::string& path) {
+  return std::filesystem::path(path).lexically_relative(TESTED_SOURCE_DIR).string();
+}
+
 Lines linesOf(const std::string& text) {
   Lines lines;
   std::istringstream stream(text);

@@ -18,6 +18,9 @@ namespace testsupport {
 using Lines = std::vector<std::string>;
 
 std::string contentsOf(const std::string& path);
+
+// A path of the source tree from its top, as "docs/lessons/README.md", for a failure to name it.
+std::string inTree(const std::string& path);
 Lines linesOf(const std::string& text);
 std::string joined(const Lines& lines);
 
