@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "documents.h"
 #include "lessons.h"
+#include "pages.h"
+#include "replay.h"
 #include "run.h"
 #include "test_tree.h"
 #include "tools.h"

@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "base.h"
-#include "documents.h"
 #include "lessons.h"
 #include "mama.h"
+#include "pages.h"
+#include "replay.h"
 #include "run.h"
 #include "test_tree.h"
 

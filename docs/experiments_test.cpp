@@ -18,8 +18,9 @@
 #include <vector>
 
 #include "base.h"
-#include "documents.h"
 #include "lessons.h"
+#include "pages.h"
+#include "replay.h"
 #include "test_tree.h"
 #include "tools.h"
 

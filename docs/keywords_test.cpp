@@ -14,8 +14,9 @@
 #include <tuple>
 #include <vector>
 
-#include "documents.h"
 #include "lessons.h"
+#include "pages.h"
+#include "replay.h"
 #include "test_tree.h"
 #include "tools.h"
 

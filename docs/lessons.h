@@ -10,8 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "documents.h"
+#include "pages.h"
 #include "process.h"
+#include "replay.h"
 #include "tools.h"
 
 // What the tests of the lessons share: the blocks that the table of checked blocks gives each

@@ -23,9 +23,10 @@
 
 #include "base.h"
 #include "checked_blocks.h"
-#include "documents.h"
 #include "lessons.h"
 #include "mama.h"
+#include "pages.h"
+#include "replay.h"
 #include "run.h"
 #include "test_tree.h"
 #include "tools.h"

@@ -20,7 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "documents.h"
+#include "pages.h"
+#include "replay.h"
 #include "run.h"
 #include "test_tree.h"
 #include "tools.h"

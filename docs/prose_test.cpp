@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "documents.h"
+#include "pages.h"
 #include "run.h"
 #include "test_tree.h"
 #include "tools.h"

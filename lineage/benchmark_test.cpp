@@ -18,7 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "documents.h"
+#include "pages.h"
+#include "replay.h"
 #include "run.h"
 #include "tools.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dialogue.h"
-#include "documents.h"
+#include "replay.h"
 #include "run.h"
 #include "tools.h"
 

@@ -8,7 +8,8 @@
 #include <tuple>
 
 #include "dialogue.h"
-#include "documents.h"
+#include "pages.h"
+#include "replay.h"
 #include "run.h"
 #include "tools.h"
 

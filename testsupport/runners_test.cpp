@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "documents.h"
+#include "pages.h"
 #include "process.h"
 #include "run.h"
 #include "test_tree.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "documents.h"
+#include "pages.h"
 
 namespace testsupport {
 

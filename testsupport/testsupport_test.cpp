@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "documents.h"
+#include "pages.h"
+#include "replay.h"
 #include "run.h"
 #include "test_tree.h"
 #include "tools.h"

@@ -1,18 +1,15 @@
-#ifndef TESTSUPPORT_DOCUMENTS_H
-#define TESTSUPPORT_DOCUMENTS_H
+#ifndef TESTSUPPORT_PAGES_H
+#define TESTSUPPORT_PAGES_H
 
-#include <functional>
 #include <map>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "process.h"
-
-// The one reader of the documents: the README, the pages under docs/ and the manual pages. It finds
-// every block that a document shows, and replays, runs or matches what a block shows against what
-// the programs and tools print.
+// The one reader of the pages: the README, the pages under docs/ and the manual pages. It finds
+// every block that a page shows, with its line, its info string and its key, the runs that a block
+// shows, and the prose around the blocks, and it holds each link to where its words say. It runs
+// nothing that a page shows.
 namespace testsupport {
 
 using Lines = std::vector<std::string>;
@@ -84,61 +81,12 @@ std::vector<ShownRun> runsIn(const Block& block);
 // blocks, and every literal display of a manual page.
 std::vector<Block> transcriptBlocksOf(const std::string& document);
 
-// Expects `transcript`, what a terminal shows after a program's command line, to be what
-// `program` shows when it is replayed on a terminal: the test waits for each prompt that a line
-// of the transcript starts with, within a bound, and then types the rest of that line. `where`
-// names the transcript in a failure. Returns what the program wrote on standard error, which has
-// a pipe of its own, and its status, for the caller to check where the transcript says them.
-Outcome expectTranscriptMatches(const Lines& transcript, const std::string& program,
-                                std::string_view prompt, const std::string& where);
-
-// Expects the document to show at least one run of `command`, and each to be what `program`
-// shows when it is replayed, as expectTranscriptMatches replays it, with nothing on standard
-// error and the status 0, since a run that the document shows ends normally.
-void expectTranscriptsMatch(const std::string& document, std::string_view command,
-                            const std::string& program, std::string_view prompt);
-
 // Expects each relative link of a Markdown page to name a file that exists, and each link to a
 // heading, on the page or in another one, to name a heading that the page has. A link whose words
 // name a lesson by its number, as "lesson 3" or "3. In the machine", leads to that lesson's page,
 // lessons/3-*.md, and one whose words are a path, as `teardown/base.h`, leads to that path.
 void expectLinksHold(const std::string& page);
 
-// Expects a report to hold an excerpt of it: runs of lines that follow each other in the report,
-// in order, with a line "..." between two runs for the lines left out. A line of the excerpt that
-// ends in " ..." shows only the start of its line of the report.
-void expectExcerpt(const Lines& excerpt, const Lines& report);
-
-// `lines` with each match of `pattern` replaced by `with`.
-Lines masked(Lines lines, const std::regex& pattern, const std::string& with);
-
-// A tool's report as the pages show it: without the process number that starts a line, as
-// "==1234==", and with each address shown as 0x....
-Lines asShown(const std::string& report);
-
-// Machine code as the pages show it: each line without the address at its start, each run of
-// blanks made one, and each address that a call or a jump names shown as "...".
-Lines asShownMachineCode(const std::string& listing);
-
-// The errors and warnings that a compiler wrote about its standard input or a source file, without
-// their place.
-Lines diagnostics(const std::string& err);
-
-// Runs shell commands in `folder`, with standard output and standard error on one pipe, so that
-// tools write no colours, and standard input at its end.
-Outcome runInShell(const std::string& commands, const std::string& folder);
-
-// Runs shell commands as a reader of the pages types them, from the top of the source tree, with
-// standard output and standard error on one pipe, so that tools write no colours, and standard
-// input at its end. The paths of the default and the test build in the commands name this build,
-// whose programs are built the same.
-Outcome runAsShown(const std::string& commands);
-
-// Expects each ```text example of a page that shows commands, on lines that start with "$ ", to be
-// what they print when they run in one shell: all lines that do not start with "$ ". A marked
-// block is left to the check that reads it by its key. The page must show at least one example.
-void expectShellExamplesMatch(const std::string& page);
-
 }  // namespace testsupport
 
-#endif  // TESTSUPPORT_DOCUMENTS_H
+#endif  // TESTSUPPORT_PAGES_H

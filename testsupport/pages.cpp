@@ -1,19 +1,20 @@
-#include "documents.h"
+#include "pages.h"
 
 #include <gtest/gtest.h>
+#include <stdio.h>  // popen and pclose, which <cstdio> need not declare
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
-
-#include "dialogue.h"
-#include "run.h"
 
 namespace testsupport {
 
@@ -156,14 +157,25 @@ bool isPage(const std::filesystem::path& path) {
 // The pages that git tracks under `root`, or none where git cannot tell: no git, no work tree, or
 // a folder that the work tree leaves out, as a build tree.
 std::optional<std::vector<std::string>> trackedPagesOf(const std::string& root) {
-  const Outcome listed = run({"/bin/sh", "-c",
-                              "cd \"$0\" && git rev-parse --is-inside-work-tree >/dev/null 2>&1 && "
-                              "! git check-ignore -q . && git ls-files -z -- '*.md' '*.1'",
-                              root},
-                             {.name = "TrackedPages", .from = Input::kNullDevice});
-  if (listed.status != 0) return std::nullopt;
+  // popen runs the command with /bin/sh, so that the reader needs none of the tests' runners; the
+  // folder is quoted for the shell, each of its quotes closed, escaped and opened again.
+  std::string quoted = "'";
+  for (const char c : root) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  quoted += "'";
+  const std::string command = "cd " + quoted +
+                              " && git rev-parse --is-inside-work-tree >/dev/null 2>&1 && "
+                              "! git check-ignore -q . && git ls-files -z -- '*.md' '*.1' "
+                              "</dev/null 2>/dev/null";
+  std::string listed;
+  FILE* const git = popen(command.c_str(), "r");
+  if (git == nullptr) return std::nullopt;
+  std::array<char, 4096> chunk{};
+  for (std::size_t got = 0; (got = std::fread(chunk.data(), 1, chunk.size(), git)) > 0;) {
+    listed.append(chunk.data(), got);
+  }
+  if (pclose(git) != 0) return std::nullopt;
   std::vector<std::string> pages;
-  std::istringstream names(listed.out);
+  std::istringstream names(listed);
   for (std::string name; std::getline(names, name, '\0');) {
     const std::string path = (std::filesystem::path(root) / name).string();
     // A file that the index holds may have gone from the work tree.
@@ -223,38 +235,6 @@ std::vector<Block> transcriptBlocksOf(const std::string& document) {
     std::erase_if(blocks, [](const Block& block) { return block.info != "text"; });
   }
   return blocks;
-}
-
-Outcome expectTranscriptMatches(const Lines& transcript, const std::string& program,
-                                std::string_view prompt, const std::string& where) {
-  Dialogue terminal(program, Console::kTerminal);
-  std::string shown;
-  for (const std::string& line : transcript) {
-    if (!line.starts_with(prompt)) continue;
-    shown += terminal.waitFor(prompt);
-    terminal.type(line.substr(prompt.size()) + "\n");
-  }
-  Outcome outcome = terminal.finish();
-  EXPECT_EQ(shown + outcome.out, joined(transcript))
-      << "what the terminal shows of the run of " << where;
-  outcome.out.clear();
-  return outcome;
-}
-
-void expectTranscriptsMatch(const std::string& document, std::string_view command,
-                            const std::string& program, std::string_view prompt) {
-  int runs = 0;
-  for (const Block& block : transcriptBlocksOf(document)) {
-    for (const ShownRun& run : runsIn(block)) {
-      if (run.command != command) continue;
-      ++runs;
-      const std::string where = document + ":" + std::to_string(run.line);
-      const Outcome outcome = expectTranscriptMatches(run.shown, program, prompt, where);
-      EXPECT_EQ(outcome.err, "") << "standard error of the run of " << where;
-      EXPECT_EQ(outcome.status, 0) << "exit status of the run of " << where;
-    }
-  }
-  EXPECT_GT(runs, 0) << "no run of " << command << " in " << document;
 }
 
 namespace {
@@ -373,106 +353,6 @@ void expectLinksHold(const std::string& page) {
     }
   }
   EXPECT_GT(links, 0) << page;
-}
-
-namespace {
-
-// Whether a line of an excerpt shows a line of a report: in full, or up to its " ..." when it
-// leaves out the end of the line.
-bool shows(std::string_view reported, std::string_view excerpted) {
-  if (excerpted.ends_with(" ...")) {
-    return reported.starts_with(excerpted.substr(0, excerpted.size() - 3));
-  }
-  return reported == excerpted;
-}
-
-}  // namespace
-
-void expectExcerpt(const Lines& excerpt, const Lines& report) {
-  ASSERT_FALSE(excerpt.empty());
-  auto from = report.begin();
-  for (auto part = excerpt.begin();; ++part) {
-    const auto partEnd = std::find(part, excerpt.end(), "...");
-    if (part != partEnd) {
-      const auto found = std::search(from, report.end(), part, partEnd, shows);
-      ASSERT_NE(found, report.end()) << "the report does not hold, after the lines found before:\n"
-                                     << joined(Lines(part, partEnd)) << "The report:\n"
-                                     << joined(report);
-      from = found + (partEnd - part);
-    }
-    if (partEnd == excerpt.end()) return;
-    part = partEnd;
-  }
-}
-
-Lines masked(Lines lines, const std::regex& pattern, const std::string& with) {
-  for (std::string& line : lines) line = std::regex_replace(line, pattern, with);
-  return lines;
-}
-
-Lines asShown(const std::string& report) {
-  static const std::regex kProcessNumber("^==[0-9]+== ?");
-  static const std::regex kAddress("0x[0-9a-f]+");
-  return masked(masked(linesOf(report), kProcessNumber, ""), kAddress, "0x...");
-}
-
-Lines asShownMachineCode(const std::string& listing) {
-  static const std::regex kLineAddress(R"(^\s*[0-9a-f]+:\s*)");
-  static const std::regex kBlanks(R"(\s+)");
-  static const std::regex kTargetAddress(R"(\b[0-9a-f]+ <)");
-  Lines lines;
-  for (std::string line : linesOf(listing)) {
-    line = std::regex_replace(line, kLineAddress, "");
-    line = std::regex_replace(line, kBlanks, " ");
-    line = std::regex_replace(line, kTargetAddress, "... <");
-    if (line.starts_with(' ')) line.erase(0, 1);
-    if (line.ends_with(' ')) line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-Lines diagnostics(const std::string& err) {
-  static const std::regex kLocated(
-      R"(^(<stdin>|[^ :]+\.cpp):\d+:\d+: ((fatal error|error|warning): .*)$)");
-  Lines found;
-  for (const std::string& line : linesOf(err)) {
-    std::smatch match;
-    if (std::regex_match(line, match, kLocated)) found.push_back(match[2]);
-  }
-  return found;
-}
-
-Outcome runInShell(const std::string& commands, const std::string& folder) {
-  return run({"/bin/sh", "-c", "exec 2>&1 && cd \"$0\" && " + commands, folder},
-             {.name = "InShell", .from = Input::kNullDevice, .longest = kLongestCommand});
-}
-
-Outcome runAsShown(const std::string& commands) {
-  static const std::regex kShownBuild(R"((\./)?build/(default|test)/)");
-  return runInShell(std::regex_replace(commands, kShownBuild, TESTED_BUILD_DIR "/"),
-                    TESTED_SOURCE_DIR);
-}
-
-void expectShellExamplesMatch(const std::string& page) {
-  int examples = 0;
-  for (const Block& block : transcriptBlocksOf(page)) {
-    if (!block.key.empty()) continue;
-    std::string commands;
-    std::string shown;
-    for (const std::string& line : block.lines) {
-      if (line.starts_with("$ ")) {
-        commands.append(line.substr(2)).append("\n");
-      } else {
-        shown.append(line).append("\n");
-      }
-    }
-    if (commands.empty()) continue;
-    ++examples;
-    const Outcome outcome = runAsShown(commands);
-    EXPECT_EQ(outcome.out, shown) << "in " << block.where() << ", the commands:\n" << commands;
-  }
-  EXPECT_GT(examples, 0) << "no example of commands in " << page;
 }
 
 }  // namespace testsupport
