@@ -32,6 +32,7 @@ using lessons::Experiment;
 using lessons::experimentOf;
 using lessons::LessonTest;
 using lessons::LessonTestWithParam;
+using lessons::sectionUpTo;
 using lessons::shown;
 using lessons::shownBlock;
 using lessons::theOne;
@@ -82,28 +83,6 @@ void expectFiles(std::map<std::string, std::string> files,
     files.erase(found);
   }
   for (const auto& [path, text] : files) ADD_FAILURE() << after << " leaves " << path << " behind";
-}
-
-// The files that a patch changes, from its "diff --git a/FILE b/FILE" lines.
-std::set<std::string> filesChangedBy(const std::string& patch) {
-  static const std::regex kFile(R"(^diff --git a/(\S+) b/\S+$)");
-  std::set<std::string> files;
-  for (const std::string& line : testsupport::linesOf(patch)) {
-    std::smatch match;
-    if (std::regex_match(line, match, kFile)) files.insert(match[1]);
-  }
-  return files;
-}
-
-// The prose of a page from the heading above `block` down to it, where a lesson says what the
-// block's experiment edits.
-std::string sectionUpTo(const Block& block) {
-  const Lines lines = testsupport::linesOf(testsupport::contentsOf(block.document));
-  std::string section;
-  for (int at = block.line - 2; at >= 0 && !lines[at].starts_with("#"); --at) {
-    section.insert(0, lines[at] + "\n");
-  }
-  return section;
 }
 
 // The text without the blanks at its start and its end.
@@ -310,9 +289,7 @@ TEST_P(Patches, ApplyAsTheirLessonShows) {
       << patch.where() << " shows " << patchFile << " otherwise than the file holds it";
   EXPECT_EQ(apply.lines[0], "git apply docs/experiments/" + experiment.patch + ".patch");
   EXPECT_EQ(revert.lines[0], "git apply -R docs/experiments/" + experiment.patch + ".patch");
-  const std::set<std::string> listed(experiment.files.begin(), experiment.files.end());
-  EXPECT_EQ(filesChangedBy(testsupport::contentsOf(patchFile)), listed)
-      << patchFile << " changes other files than docs/experiments/experiments.txt lists";
+  lessons::expectChangesExactly(testsupport::contentsOf(patchFile), experiment.files, patchFile);
   for (const std::string& file : experiment.files) {
     EXPECT_NE(sectionUpTo(apply).find(file), std::string::npos)
         << apply.where() << ": the lesson does not say, before it applies the experiment, that it "

@@ -170,12 +170,8 @@ std::string proseOf(std::string_view page) {
 
 }  // namespace
 
-std::smatch claimIn(std::string_view page, const std::string& pattern) {
-  // Kept for the matches, which point into it.
-  static std::map<std::string, std::string, std::less<>> proses;
-  auto found = proses.find(page);
-  if (found == proses.end()) found = proses.emplace(std::string(page), proseOf(page)).first;
-  const std::string& prose = found->second;
+std::smatch claimInProse(const std::string& prose, const std::string& pattern,
+                         std::string_view page) {
   const std::regex claim(pattern);
   std::smatch match;
   std::smatch second;
@@ -185,6 +181,39 @@ std::smatch claimIn(std::string_view page, const std::string& pattern) {
     ADD_FAILURE() << page << " says twice: " << pattern;
   }
   return match;
+}
+
+std::smatch claimIn(std::string_view page, const std::string& pattern) {
+  // Kept for the matches, which point into it.
+  static std::map<std::string, std::string, std::less<>> proses;
+  auto found = proses.find(page);
+  if (found == proses.end()) found = proses.emplace(std::string(page), proseOf(page)).first;
+  return claimInProse(found->second, pattern, page);
+}
+
+std::set<std::string> filesChangedBy(const std::string& patch) {
+  static const std::regex kFile(R"(^diff --git a/(\S+) b/\S+$)");
+  std::set<std::string> files;
+  for (const std::string& line : testsupport::linesOf(patch)) {
+    std::smatch match;
+    if (std::regex_match(line, match, kFile)) files.insert(match[1]);
+  }
+  return files;
+}
+
+void expectChangesExactly(const std::string& patch, const std::vector<std::string>& files,
+                          const std::string& where) {
+  EXPECT_EQ(filesChangedBy(patch), std::set<std::string>(files.begin(), files.end()))
+      << where << " changes other files than docs/experiments/experiments.txt lists";
+}
+
+std::string sectionUpTo(const Block& block) {
+  const Lines lines = testsupport::linesOf(testsupport::contentsOf(block.document));
+  std::string section;
+  for (int at = block.line - 2; at >= 0 && !lines[at].starts_with("#"); --at) {
+    section.insert(0, lines[at] + "\n");
+  }
+  return section;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <regex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,6 +72,22 @@ std::string pathOf(std::string_view page);
 // The one match of `pattern` in the prose of `page`, its text outside the fenced blocks with each
 // run of blanks and line ends made one blank; fails the test when there is none or more.
 std::smatch claimIn(std::string_view page, const std::string& pattern);
+
+// The one match of `pattern` in `prose`, which the match points into; fails the test, naming
+// `page`, when there is none or more than one.
+std::smatch claimInProse(const std::string& prose, const std::string& pattern,
+                         std::string_view page);
+
+// The files that a patch changes, from its "diff --git a/FILE b/FILE" lines.
+std::set<std::string> filesChangedBy(const std::string& patch);
+
+// Expects `patch` to change exactly `files`, neither fewer nor more; `where` names the patch.
+void expectChangesExactly(const std::string& patch, const std::vector<std::string>& files,
+                          const std::string& where);
+
+// The prose of a page from the heading above `block` down to it, where a lesson says what the
+// block's experiment edits.
+std::string sectionUpTo(const Block& block);
 
 // An experiment, one line of docs/experiments/experiments.txt.
 struct Experiment {

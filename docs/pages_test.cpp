@@ -3,6 +3,7 @@
 // show print what they show, the diagrams say what the headers and the programs do, the manual
 // pages quote the programs' own prompts and report, and every link leads somewhere.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -926,30 +927,60 @@ std::vector<Outcome> runsWithFailures(const Program& program) {
 
 // Expects each run with several failures to write one line on standard error for each, matched
 // by the list's lines in the list's order, and each line of the list to be met by some run.
-void expectReportsInTheListsOrder(const Program& program, const Lines& list,
-                                  const std::string& where) {
+void expectReportsInOrder(const std::vector<Outcome>& runs, const std::string& program,
+                          const Lines& list, const std::string& where) {
   std::vector<std::regex> patterns;
   for (const std::string& line : list) patterns.push_back(reportPattern(line));
   std::set<std::size_t> met;
-  for (const Outcome& outcome : runsWithFailures(program)) {
+  for (const Outcome& outcome : runs) {
     const Lines reported = linesOf(outcome.err);
-    EXPECT_GT(reported.size(), 1U) << program.name << " reported one failure or none:\n"
-                                   << outcome.err;
+    EXPECT_GT(reported.size(), 1U) << program << " reported one failure or none:\n" << outcome.err;
     std::size_t next = 0;
     for (const std::string& line : reported) {
       std::size_t at = next;
       while (at < patterns.size() && !std::regex_match(line, patterns[at])) ++at;
       EXPECT_LT(at, patterns.size()) << where << ": the list has, after the lines met before, no "
-                                     << "line for " << program.name << "'s \"" << line << "\" in:\n"
+                                     << "line for " << program << "'s \"" << line << "\" in:\n"
                                      << outcome.err;
       met.insert(at);
       next = at + 1;
     }
   }
   for (std::size_t at = 0; at < list.size(); ++at) {
-    EXPECT_TRUE(met.contains(at)) << where << ": no run of " << program.name << " wrote "
-                                  << list[at];
+    EXPECT_TRUE(met.contains(at)) << where << ": no run of " << program << " wrote " << list[at];
   }
+}
+
+void expectReportsInTheListsOrder(const Program& program, const Lines& list,
+                                  const std::string& where) {
+  expectReportsInOrder(runsWithFailures(program), program.name, list, where);
+}
+
+// The check of a report's order fails for a run that reports one failure or none, for lines in
+// another order than the list's, and for a line of the list that no run writes.
+TEST(ReportLists, CheckFailsARunOfOneFailureAnOrderOtherThanTheListsAndALineNoRunWrites) {
+  const Lines list{"teardown: out of memory", "teardown: read error: REASON",
+                   "teardown: write error: REASON"};
+  const Outcome memoryAndRead{"", "teardown: out of memory\nteardown: read error: Is a directory\n",
+                              1, ""};
+  const Outcome readAndWrite{
+      "", "teardown: read error: Is a directory\nteardown: write error: Broken pipe\n", 1, ""};
+  expectReportsInOrder({memoryAndRead, readAndWrite}, "teardown", list, "fixture");
+  const Outcome writeOnly{"", "teardown: write error: Broken pipe\n", 1, ""};
+  EXPECT_NONFATAL_FAILURE(
+      expectReportsInOrder({memoryAndRead, readAndWrite, writeOnly}, "teardown", list, "fixture"),
+      "reported one failure or none");
+  EXPECT_NONFATAL_FAILURE(
+      expectReportsInOrder({memoryAndRead, readAndWrite, Outcome{"", "", 0, ""}}, "teardown", list,
+                           "fixture"),
+      "reported one failure or none");
+  const Outcome writeThenRead{
+      "", "teardown: write error: Broken pipe\nteardown: read error: Is a directory\n", 1, ""};
+  EXPECT_NONFATAL_FAILURE(
+      expectReportsInOrder({memoryAndRead, writeThenRead}, "teardown", list, "fixture"),
+      "after the lines met before");
+  EXPECT_NONFATAL_FAILURE(expectReportsInOrder({memoryAndRead}, "teardown", list, "fixture"),
+                          "no run of teardown wrote teardown: write error: REASON");
 }
 
 TEST(ReportLists, KeepTheOrderOfEachProgramsReport) {
