@@ -1474,6 +1474,24 @@ const Claim kClaims[] = {
          EXPECT_EQ(outcome.out, named.at(said[1]));
        }
      }},
+    {"unqualified_call_dispatches", "docs/lessons/1-what-virtual-changes.md",
+     R"(a call without the name in a member function, as `doSomething\(\)`, is a call through `this` and (\w+)\.)",
+     [](const std::smatch& said) {
+       // Base's own member function calls doSomething without the name, on a Derived.
+       const std::map<std::string, std::string> ran{{"does", "Derived\n"}, {"cannot", "Base\n"}};
+       ASSERT_TRUE(ran.contains(said[1])) << said[1];
+       for (const Outcome& outcome :
+            builtAndRun("#include <cstdio>\n"
+                        "struct Base {\n  virtual ~Base() = default;\n"
+                        "  virtual void doSomething() { std::puts(\"Base\"); }\n"
+                        "  void work() { doSomething(); }\n};\n"
+                        "struct Derived : Base {\n"
+                        "  void doSomething() override { std::puts(\"Derived\"); }\n};\n"
+                        "int main() { Derived derived; Base& base = derived; base.work(); }\n")) {
+         EXPECT_EQ(outcome.status, 0) << outcome.out;
+         EXPECT_EQ(outcome.out, ran.at(said[1]));
+       }
+     }},
     {"implicit_destructor", "docs/lessons/2-deleting-through-a-base.md",
      R"(`(\w+)` declares no destructor, so the language gives it a (\w+) one, virtual only if a base's is)",
      [](const std::smatch& said) {
