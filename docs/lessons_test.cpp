@@ -1492,6 +1492,25 @@ const Claim kClaims[] = {
          EXPECT_EQ(outcome.out, ran.at(said[1]));
        }
      }},
+    {"rules_limit_while_built", "docs/lessons/1-what-virtual-changes.md",
+     R"(while a class's constructor or destructor runs, a virtual call on the object runs (\w+) class's version, not the object's class's)",
+     [](const std::smatch& said) {
+       // Base's constructor and destructor call doSomething on a Derived, and so does a member
+       // function between them.
+       EXPECT_EQ(said[1].str(), "that");
+       for (const Outcome& outcome :
+            builtAndRun("#include <cstdio>\n"
+                        "struct Base {\n  Base() { doSomething(); }\n"
+                        "  virtual ~Base() { doSomething(); }\n"
+                        "  virtual void doSomething() { std::puts(\"Base\"); }\n"
+                        "  void work() { doSomething(); }\n};\n"
+                        "struct Derived : Base {\n"
+                        "  void doSomething() override { std::puts(\"Derived\"); }\n};\n"
+                        "int main() { Derived derived; derived.work(); }\n")) {
+         EXPECT_EQ(outcome.status, 0) << outcome.out;
+         EXPECT_EQ(outcome.out, "Base\nDerived\nBase\n");
+       }
+     }},
     {"implicit_destructor", "docs/lessons/2-deleting-through-a-base.md",
      R"(`(\w+)` declares no destructor, so the language gives it a (\w+) one, virtual only if a base's is)",
      [](const std::smatch& said) {
