@@ -1478,6 +1478,70 @@ const Claim kClaims[] = {
            testsupport::contentsOf(SOURCE_DIR "/docs/lessons/snippets/widen_calls.cpp");
        EXPECT_NE(snippet.find("line < 3;"), std::string::npos);
      }},
+    {"typeid_without_virtual", "docs/lessons/1-what-virtual-changes.md",
+     R"(`typeid` names the object's class, `Square`; for a class without one, it names the (\w+)'s\.)",
+     [](const std::smatch& said) {
+       // The snippet's family without virtual: typeid can name only the class that it is given.
+       const std::map<std::string, std::string> named{{"pointer", "5Shape\n"},
+                                                      {"object", "6Square\n"}};
+       ASSERT_TRUE(named.contains(said[1])) << said[1];
+       for (const Outcome& outcome :
+            builtAndRun("#include <cstdio>\n#include <typeinfo>\n"
+                        "struct Shape { void draw() const {} };\nstruct Square : Shape {};\n"
+                        "int main() { const Square square; const Shape* shape = &square; "
+                        "std::puts(typeid(*shape).name()); }\n")) {
+         EXPECT_EQ(outcome.status, 0) << outcome.out;
+         EXPECT_EQ(outcome.out, named.at(said[1]));
+       }
+     }},
+    {"unqualified_call_dispatches", "docs/lessons/1-what-virtual-changes.md",
+     R"(a call without the name in a member function, as `doSomething\(\)`, is a call through `this` and (\w+)\.)",
+     [](const std::smatch& said) {
+       // Base's own member function calls doSomething without the name, on a Derived.
+       const std::map<std::string, std::string> ran{{"does", "Derived\n"}, {"cannot", "Base\n"}};
+       ASSERT_TRUE(ran.contains(said[1])) << said[1];
+       for (const Outcome& outcome :
+            builtAndRun("#include <cstdio>\n"
+                        "struct Base {\n  virtual ~Base() = default;\n"
+                        "  virtual void doSomething() { std::puts(\"Base\"); }\n"
+                        "  void work() { doSomething(); }\n};\n"
+                        "struct Derived : Base {\n"
+                        "  void doSomething() override { std::puts(\"Derived\"); }\n};\n"
+                        "int main() { Derived derived; Base& base = derived; base.work(); }\n")) {
+         EXPECT_EQ(outcome.status, 0) << outcome.out;
+         EXPECT_EQ(outcome.out, ran.at(said[1]));
+       }
+     }},
+    {"rules_limit_while_built", "docs/lessons/1-what-virtual-changes.md",
+     R"(while a class's constructor or destructor runs, a virtual call on the object runs (\w+) class's version, not the object's class's)",
+     [](const std::smatch& said) {
+       // Base's constructor and destructor call doSomething on a Derived, and so does a member
+       // function between them.
+       EXPECT_EQ(said[1].str(), "that");
+       for (const Outcome& outcome :
+            builtAndRun("#include <cstdio>\n"
+                        "struct Base {\n  Base() { doSomething(); }\n"
+                        "  virtual ~Base() { doSomething(); }\n"
+                        "  virtual void doSomething() { std::puts(\"Base\"); }\n"
+                        "  void work() { doSomething(); }\n};\n"
+                        "struct Derived : Base {\n"
+                        "  void doSomething() override { std::puts(\"Derived\"); }\n};\n"
+                        "int main() { Derived derived; derived.work(); }\n")) {
+         EXPECT_EQ(outcome.status, 0) << outcome.out;
+         EXPECT_EQ(outcome.out, "Base\nDerived\nBase\n");
+       }
+     }},
+    {"implicit_destructor", "docs/lessons/2-deleting-through-a-base.md",
+     R"(`(\w+)` declares no destructor, so the language gives it a (\w+) one, virtual only if a base's is)",
+     [](const std::smatch& said) {
+       EXPECT_EQ(said[1].str(), "Child");
+       const std::string header = testsupport::contentsOf(SOURCE_DIR "/lineage/mama.h");
+       EXPECT_EQ(header.find("~" + said[1].str() + "("), std::string::npos) << said[1];
+       // Public: a delete from outside the class compiles; not virtual, as Mama's is not.
+       EXPECT_EQ(said[2].str() == "public", std::is_destructible_v<Child>) << said[2];
+       EXPECT_FALSE(std::has_virtual_destructor_v<Mama>);
+       EXPECT_FALSE(std::has_virtual_destructor_v<Child>);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Claims, Prose, testing::ValuesIn(kClaims),
