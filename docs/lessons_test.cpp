@@ -1291,11 +1291,14 @@ const Claim kClaims[] = {
        }
      }},
     {"gdbs_first_destructor", "docs/lessons/3-in-the-machine.md",
-     R"(That is why gdb's `\[0\]` names `(D\d)`)",
+     R"(That is why gdb's `\[0\]`, the slot of `(D\d)`, names `(D\d)`)",
      [](const std::smatch& said) {
-       // gdb's [0] is the slot at the address point, past the offset to top and type information.
+       // gdb's [0] is the slot at the address point, past the offset to top and type information,
+       // which the Itanium ABI gives the complete object destructor, D1.
+       EXPECT_EQ(said[1].str(), "D1");
+       EXPECT_NE(said[2].str(), said[1].str());
        EXPECT_EQ(gdbsMangledNameAt(2 * static_cast<int>(sizeof(void*))),
-                 "_ZN7Derived" + said[1].str() + "Ev");
+                 "_ZN7Derived" + said[2].str() + "Ev");
      }},
     {"grandchilds_parts", "docs/lessons/3-in-the-machine.md",
      R"(The hidden pointer sits in the `(\w+)` part, inside the `(\w+)` part, where `(\w+)` put it)",
@@ -1457,6 +1460,79 @@ const Claim kClaims[] = {
        const std::string snippet =
            testsupport::contentsOf(SOURCE_DIR "/docs/lessons/snippets/widen_calls.cpp");
        EXPECT_NE(snippet.find("line < 3;"), std::string::npos);
+     }},
+    {"clangs_calls_of_a_final_show", "docs/lessons/3-in-the-machine.md",
+     R"(So g\+\+ 12 calls both directly, even with `-O0`, and so does clang\+\+ (\d+) at `(-O\d)` and `(-O\d)`)",
+     [](const std::smatch& said) {
+       const testsupport::Prerequisite clang = testsupport::findTool("clang++", "clang");
+       SKIP_WITHOUT(clang);
+       EXPECT_EQ(lessons::majorVersionOf("clang++"), said[1].str());
+       // Each function that calls a final show, by its mangled name, and that show's.
+       const std::pair<std::string, std::string> kCalls[] = {
+           {"_Z14showGrandChildP10GrandChild", "_ZN10GrandChild4showEv"},
+           {"_Z8showAuntP4Aunt", "_ZN4Aunt4showEv"}};
+       for (const std::string level : {said[2].str(), said[3].str()}) {
+         const Outcome compiled =
+             testsupport::runAsShown("'" + clang.path + "' -std=c++20 " + level +
+                                     " -S -o - -I lineage docs/lessons/snippets/known_class.cpp");
+         ASSERT_EQ(compiled.status, 0) << compiled.err;
+         const Lines assembly = testsupport::asShownMachineCode(compiled.out);
+         for (const auto& [caller, callee] : kCalls) {
+           const auto start = std::find_if(
+               assembly.begin(), assembly.end(),
+               [&](const std::string& line) { return line.starts_with(caller + ":"); });
+           ASSERT_NE(start, assembly.end()) << level << "\n" << compiled.out;
+           const auto end = std::find_if(start, assembly.end(), [](const std::string& line) {
+             return line.starts_with(".Lfunc_end");
+           });
+           const Lines body(start, end);
+           EXPECT_TRUE(std::any_of(body.begin(), body.end(),
+                                   [&](const std::string& line) {
+                                     return line.starts_with("callq " + callee + "@PLT") ||
+                                            line.starts_with("jmp " + callee + "@PLT");
+                                   }))
+               << level << " " << caller << "\n"
+               << joined(body);
+           EXPECT_TRUE(std::none_of(
+               body.begin(), body.end(),
+               [](const std::string& line) { return line.find(" *") != std::string::npos; }))
+               << level << " " << caller << "\n"
+               << joined(body);
+         }
+       }
+     }},
+    {"protected_destructor_one_level_down", "docs/lessons/4-what-each-keyword-buys.md",
+     R"(so a `delete` through a `Mama\*` compiles nowhere but in `Mama`'s own members and friends, not even in `(\w+)`'s)",
+     [](const std::smatch& said) {
+       // A class derived from the one named, whose member deletes through a Mama* and, for
+       // comparison, through a pointer of its own class, which compiles.
+       const auto withRelease = [&](const std::string& pointer) {
+         return "#include \"mama.h\"\nclass Niece : public " + said[1].str() +
+                " {\n public:\n  void show() override {}\n  static void release(" + pointer +
+                " object) { delete object; }\n};\n";
+       };
+       int compilers = 0;
+       for (const auto& [compiler, package] : {std::pair{"g++", "g++"}, {"clang++", "clang"}}) {
+         const testsupport::Prerequisite tool = testsupport::findTool(compiler, package);
+         if (tool.path.empty()) continue;
+         ++compilers;
+         for (const std::string pointer : {"Mama*", "Niece*"}) {
+           const Outcome compiled =
+               testsupport::run({tool.path, "-std=c++20", "-fsyntax-only", "-I",
+                                 SOURCE_DIR "/lineage", "-x", "c++", "-"},
+                                {.name = "Compile",
+                                 .input = withRelease(pointer),
+                                 .longest = testsupport::kLongestCommand});
+           if (pointer == "Mama*") {
+             EXPECT_NE(compiled.status, 0) << compiler << ": a delete through a Mama*";
+             EXPECT_NE(compiled.err.find("protected"), std::string::npos) << compiled.err;
+           } else {
+             EXPECT_EQ(compiled.status, 0) << compiler << ": a delete through a Niece*\n"
+                                           << compiled.err;
+           }
+         }
+       }
+       EXPECT_GT(compilers, 0) << "neither g++ nor clang++ is on PATH";
      }},
 };
 
