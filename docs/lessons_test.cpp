@@ -1471,7 +1471,7 @@ const Claim kClaims[] = {
        const std::pair<std::string, std::string> kCalls[] = {
            {"_Z14showGrandChildP10GrandChild", "_ZN10GrandChild4showEv"},
            {"_Z8showAuntP4Aunt", "_ZN4Aunt4showEv"}};
-       for (const std::string level : {said[2].str(), said[3].str()}) {
+       for (const std::string& level : {said[2].str(), said[3].str()}) {
          const Outcome compiled =
              testsupport::runAsShown("'" + clang.path + "' -std=c++20 " + level +
                                      " -S -o - -I lineage docs/lessons/snippets/known_class.cpp");
@@ -1506,17 +1506,17 @@ const Claim kClaims[] = {
      [](const std::smatch& said) {
        // A class derived from the one named, whose member deletes through a Mama* and, for
        // comparison, through a pointer of its own class, which compiles.
-       const auto withRelease = [&](const std::string& pointer) {
+       const auto withRelease = [&](std::string_view pointer) {
          return "#include \"mama.h\"\nclass Niece : public " + said[1].str() +
-                " {\n public:\n  void show() override {}\n  static void release(" + pointer +
-                " object) { delete object; }\n};\n";
+                " {\n public:\n  void show() override {}\n  static void release(" +
+                std::string(pointer) + " object) { delete object; }\n};\n";
        };
        int compilers = 0;
        for (const auto& [compiler, package] : {std::pair{"g++", "g++"}, {"clang++", "clang"}}) {
          const testsupport::Prerequisite tool = testsupport::findTool(compiler, package);
          if (tool.path.empty()) continue;
          ++compilers;
-         for (const std::string pointer : {"Mama*", "Niece*"}) {
+         for (const std::string_view pointer : {"Mama*", "Niece*"}) {
            const Outcome compiled =
                testsupport::run({tool.path, "-std=c++20", "-fsyntax-only", "-I",
                                  SOURCE_DIR "/lineage", "-x", "c++", "-"},
