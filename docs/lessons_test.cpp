@@ -1477,7 +1477,10 @@ const Claim kClaims[] = {
                                      " -S -o - -I lineage docs/lessons/snippets/known_class.cpp");
          ASSERT_EQ(compiled.status, 0) << compiled.err;
          const Lines assembly = testsupport::asShownMachineCode(compiled.out);
-         for (const auto& [caller, callee] : kCalls) {
+         for (const auto& call : kCalls) {
+           // Named, as a lambda cannot capture a structured binding in clang++ 14.
+           const std::string& caller = call.first;
+           const std::string& callee = call.second;
            const auto start = std::find_if(
                assembly.begin(), assembly.end(),
                [&](const std::string& line) { return line.starts_with(caller + ":"); });
@@ -1511,19 +1514,20 @@ const Claim kClaims[] = {
                 " {\n public:\n  void show() override {}\n  static void release(" +
                 std::string(pointer) + " object) { delete object; }\n};\n";
        };
+       const std::string headers = SOURCE_DIR "/lineage";
        int compilers = 0;
        for (const auto& [compiler, package] : {std::pair{"g++", "g++"}, {"clang++", "clang"}}) {
          const testsupport::Prerequisite tool = testsupport::findTool(compiler, package);
          if (tool.path.empty()) continue;
          ++compilers;
-         for (const std::string_view pointer : {"Mama*", "Niece*"}) {
-           const Outcome compiled =
-               testsupport::run({tool.path, "-std=c++20", "-fsyntax-only", "-I",
-                                 SOURCE_DIR "/lineage", "-x", "c++", "-"},
-                                {.name = "Compile",
-                                 .input = withRelease(pointer),
-                                 .longest = testsupport::kLongestCommand});
-           if (pointer == "Mama*") {
+         for (const bool throughMama : {true, false}) {
+           const std::string_view pointer = throughMama ? "Mama*" : "Niece*";
+           const Outcome compiled = testsupport::run(
+               {tool.path, "-std=c++20", "-fsyntax-only", "-I", headers, "-x", "c++", "-"},
+               {.name = "Compile",
+                .input = withRelease(pointer),
+                .longest = testsupport::kLongestCommand});
+           if (throughMama) {
              EXPECT_NE(compiled.status, 0) << compiler << ": a delete through a Mama*";
              EXPECT_NE(compiled.err.find("protected"), std::string::npos) << compiled.err;
            } else {
