@@ -1538,6 +1538,35 @@ const Claim kClaims[] = {
        }
        EXPECT_GT(compilers, 0) << "neither g++ nor clang++ is on PATH";
      }},
+    {"no_override_of_a_final_function", "docs/lessons/4-what-each-keyword-buys.md",
+     R"(and no class overrides a function declared `(\w+)`)",
+     [](const std::smatch& said) {
+       // Lesson 3's Aunt, whose show is final, and a class below it that overrides that show; the
+       // same without the word compiles.
+       const auto family = [](const std::string& mark) {
+         return "#include \"mama.h\"\nclass Aunt : public Mama {\n public:\n  void show() " + mark +
+                ";\n};\nclass Cousin : public Aunt {\n public:\n  void show() override;\n};\n";
+       };
+       const std::string headers = SOURCE_DIR "/lineage";
+       int compilers = 0;
+       for (const auto& [compiler, package] : {std::pair{"g++", "g++"}, {"clang++", "clang"}}) {
+         const testsupport::Prerequisite tool = testsupport::findTool(compiler, package);
+         if (tool.path.empty()) continue;
+         ++compilers;
+         for (const bool markedFinal : {true, false}) {
+           const Outcome compiled = testsupport::run(
+               {tool.path, "-std=c++20", "-fsyntax-only", "-I", headers, "-x", "c++", "-"},
+               {.name = "Compile",
+                .input = family(markedFinal ? said[1].str() : "override"),
+                .longest = testsupport::kLongestCommand});
+           EXPECT_EQ(compiled.status == 0, !markedFinal) << compiler << "\n" << compiled.err;
+           if (markedFinal) {
+             EXPECT_NE(compiled.err.find("final"), std::string::npos) << compiled.err;
+           }
+         }
+       }
+       EXPECT_GT(compilers, 0) << "neither g++ nor clang++ is on PATH";
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Claims, Prose, testing::ValuesIn(kClaims),
