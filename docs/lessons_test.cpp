@@ -1567,6 +1567,48 @@ const Claim kClaims[] = {
        }
        EXPECT_GT(compilers, 0) << "neither g++ nor clang++ is on PATH";
      }},
+    {"one_call_reached_by_two_classes", "docs/lessons/3-in-the-machine.md",
+     R"(With g\+\+ (\d+), what keeps `main`'s call through the table is that its one call is reached by objects of (\w+) classes)",
+     [](const std::smatch& said) {
+       const Prerequisite gpp = testsupport::findTool("g++", "g++");
+       SKIP_WITHOUT(gpp);
+       EXPECT_EQ(lessons::majorVersionOf("g++"), said[1].str());
+       EXPECT_EQ(numberNamed(said[2]), 2);
+       // With the constructors out of sight, as in mama.cpp: one call that both classes reach, as
+       // main's, and a call of its own in each branch.
+       const std::string source =
+           "#include \"mama.h\"\n"
+           "void showEither(bool first) {\n  Mama* mama = nullptr;\n"
+           "  if (first) mama = new Child; else mama = new GrandChild;\n  mama->show();\n}\n"
+           "void showEach(bool first) {\n  if (first) { Mama* mama = new Child; mama->show(); }\n"
+           "  else { Mama* mama = new GrandChild; mama->show(); }\n}\n";
+       const std::string headers = SOURCE_DIR "/lineage";
+       const Outcome compiled = testsupport::run(
+           {gpp.path, "-std=c++20", "-O2", "-S", "-o", "-", "-I", headers, "-x", "c++", "-"},
+           {.name = "Compile", .input = source, .longest = testsupport::kLongestCommand});
+       ASSERT_EQ(compiled.status, 0) << compiled.err;
+       const Lines assembly = testsupport::asShownMachineCode(compiled.out);
+       const auto bodyOf = [&](const std::string& function) {
+         const auto start = std::find(assembly.begin(), assembly.end(), function + ":");
+         EXPECT_NE(start, assembly.end()) << function << "\n" << compiled.out;
+         return Lines(start, std::find_if(start, assembly.end(), [](const std::string& line) {
+                        return line.starts_with(".size");
+                      }));
+       };
+       const auto calls = [](const Lines& body, const std::string& target) {
+         return std::count_if(body.begin(), body.end(), [&](const std::string& line) {
+           return (line.starts_with("call ") || line.starts_with("jmp ")) &&
+                  line.find(target) != std::string::npos;
+         });
+       };
+       const Lines either = bodyOf("_Z10showEitherb");
+       EXPECT_EQ(calls(either, " *%"), 1) << joined(either);
+       EXPECT_EQ(calls(either, "4showEv"), 0) << joined(either);
+       const Lines each = bodyOf("_Z8showEachb");
+       EXPECT_EQ(calls(each, " *%"), 0) << joined(each);
+       EXPECT_EQ(calls(each, "_ZN5Child4showEv"), 1) << joined(each);
+       EXPECT_EQ(calls(each, "_ZN10GrandChild4showEv"), 1) << joined(each);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Claims, Prose, testing::ValuesIn(kClaims),
