@@ -180,9 +180,11 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "WithoutVirtual.LosesNothingForABase "
      "Claims/Prose.StatesWhatItsBlocksShow/exercise_answer"},
     {"docs/lessons/3-in-the-machine.md", "command gdb",
-     "Gdb.ShowsTheHiddenPointerOfALiveDerivedAndTheTableItPointsTo"},
+     "Gdb.ShowsTheHiddenPointerOfALiveDerivedAndTheTableItPointsTo "
+     "Gdb.ShowsTheProgramsOwnLinesAfterThePromptAtATerminal"},
     {"docs/lessons/3-in-the-machine.md", "gdb",
      "Gdb.ShowsTheHiddenPointerOfALiveDerivedAndTheTableItPointsTo "
+     "Gdb.ShowsTheProgramsOwnLinesAfterThePromptAtATerminal "
      "ClassDump.ShowsTheSameSlotsInBasesAndDerivedsTablesAndInGdb "
      "Picture.DrawsOnlyTheDeletingDestructorAsGivingTheStorageBack "
      "Claims/Prose.StatesWhatItsBlocksShow/gdb_slots "

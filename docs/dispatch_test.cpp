@@ -436,6 +436,36 @@ TEST_F(Gdb, ShowsTheHiddenPointerOfALiveDerivedAndTheTableItPointsTo) {
   }
 }
 
+// At a terminal the program writes each line as it goes, so its own first two lines follow the
+// prompt, as the lesson says, and the lines that the lesson shows of gdb hold there too.
+TEST_F(Gdb, ShowsTheProgramsOwnLinesAfterThePromptAtATerminal) {
+  SKIP_WITHOUT(kGdb);
+  const std::smatch said = lessons::claimIn(
+      kMachineLesson,
+      R"(At a terminal, the program's own `([^`]+)` and `([^`]+)` follow the prompt)");
+  if (said.empty()) return;
+  const std::string commands =
+      std::regex_replace(joined(shownBlock("command gdb").lines),
+                         std::regex(R"((\./)?build/(default|test)/)"), BUILD_DIR "/");
+  const Outcome outcome =
+      testsupport::run({"/bin/sh", "-c", "exec 2>&1 && cd \"$0\" && " + commands, SOURCE_DIR},
+                       {.name = "OnATerminal",
+                        .from = testsupport::Input::kNullDevice,
+                        .to = testsupport::Output::kTerminal,
+                        .longest = testsupport::kLongestCommand});
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  Lines report = asShown(outcome.out);
+  if (lessons::compilerName() == "clang++") {
+    report = masked(report, std::regex(R"(_vptr\$Base)"), "_vptr.Base");
+  }
+  lessons::expectExcerptShows("gdb", report);
+  const std::string prompt(lessons::promptOf("teardown"));
+  const auto first = std::find(report.begin(), report.end(), prompt + said[1].str());
+  ASSERT_NE(first, report.end()) << outcome.out;
+  ASSERT_NE(std::next(first), report.end()) << outcome.out;
+  EXPECT_EQ(*std::next(first), said[2].str()) << outcome.out;
+}
+
 // clang++'s optimised build keeps no `this` in a show that does not use it.
 TEST_F(Gdb, ShowsAGrandChildsHiddenPointerInItsMamaPart) {
   SKIP_WITHOUT(kGdb);

@@ -1311,11 +1311,14 @@ const Claim kClaims[] = {
        }
      }},
     {"gdbs_first_destructor", "docs/lessons/3-in-the-machine.md",
-     R"(That is why gdb's `\[0\]` names `(D\d)`)",
+     R"(That is why gdb's `\[0\]`, the slot of `(D\d)`, names `(D\d)`)",
      [](const std::smatch& said) {
-       // gdb's [0] is the slot at the address point, past the offset to top and type information.
+       // gdb's [0] is the slot at the address point, past the offset to top and type information,
+       // which the Itanium ABI gives the complete object destructor, D1.
+       EXPECT_EQ(said[1].str(), "D1");
+       EXPECT_NE(said[2].str(), said[1].str());
        EXPECT_EQ(gdbsMangledNameAt(2 * static_cast<int>(sizeof(void*))),
-                 "_ZN7Derived" + said[1].str() + "Ev");
+                 "_ZN7Derived" + said[2].str() + "Ev");
      }},
     {"grandchilds_parts", "docs/lessons/3-in-the-machine.md",
      R"(The hidden pointer sits in the `(\w+)` part, inside the `(\w+)` part, where `(\w+)` put it)",
@@ -1541,6 +1544,154 @@ const Claim kClaims[] = {
        EXPECT_EQ(said[2].str() == "public", std::is_destructible_v<Child>) << said[2];
        EXPECT_FALSE(std::has_virtual_destructor_v<Mama>);
        EXPECT_FALSE(std::has_virtual_destructor_v<Child>);
+     }},
+    {"clangs_calls_of_a_final_show", "docs/lessons/3-in-the-machine.md",
+     R"(So g\+\+ 12 calls both directly, even with `-O0`, and so does clang\+\+ (\d+) at `(-O\d)` and `(-O\d)`)",
+     [](const std::smatch& said) {
+       const testsupport::Prerequisite clang = testsupport::findTool("clang++", "clang");
+       SKIP_WITHOUT(clang);
+       EXPECT_EQ(lessons::majorVersionOf("clang++"), said[1].str());
+       // Each function that calls a final show, by its mangled name, and that show's.
+       const std::pair<std::string, std::string> kCalls[] = {
+           {"_Z14showGrandChildP10GrandChild", "_ZN10GrandChild4showEv"},
+           {"_Z8showAuntP4Aunt", "_ZN4Aunt4showEv"}};
+       for (const std::string& level : {said[2].str(), said[3].str()}) {
+         const Outcome compiled =
+             testsupport::runAsShown("'" + clang.path + "' -std=c++20 " + level +
+                                     " -S -o - -I lineage docs/lessons/snippets/known_class.cpp");
+         ASSERT_EQ(compiled.status, 0) << compiled.err;
+         const Lines assembly = testsupport::asShownMachineCode(compiled.out);
+         for (const auto& call : kCalls) {
+           // Named, as a lambda cannot capture a structured binding in clang++ 14.
+           const std::string& caller = call.first;
+           const std::string& callee = call.second;
+           const auto start = std::find_if(
+               assembly.begin(), assembly.end(),
+               [&](const std::string& line) { return line.starts_with(caller + ":"); });
+           ASSERT_NE(start, assembly.end()) << level << "\n" << compiled.out;
+           const auto end = std::find_if(start, assembly.end(), [](const std::string& line) {
+             return line.starts_with(".Lfunc_end");
+           });
+           const Lines body(start, end);
+           EXPECT_TRUE(std::any_of(body.begin(), body.end(),
+                                   [&](const std::string& line) {
+                                     return line.starts_with("callq " + callee + "@PLT") ||
+                                            line.starts_with("jmp " + callee + "@PLT");
+                                   }))
+               << level << " " << caller << "\n"
+               << joined(body);
+           EXPECT_TRUE(std::none_of(
+               body.begin(), body.end(),
+               [](const std::string& line) { return line.find(" *") != std::string::npos; }))
+               << level << " " << caller << "\n"
+               << joined(body);
+         }
+       }
+     }},
+    {"protected_destructor_one_level_down", "docs/lessons/4-what-each-keyword-buys.md",
+     R"(so a `delete` through a `Mama\*` compiles nowhere but in `Mama`'s own members and friends, not even in `(\w+)`'s)",
+     [](const std::smatch& said) {
+       // A class derived from the one named, whose member deletes through a Mama* and, for
+       // comparison, through a pointer of its own class, which compiles.
+       const auto withRelease = [&](std::string_view pointer) {
+         return "#include \"mama.h\"\nclass Niece : public " + said[1].str() +
+                " {\n public:\n  void show() override {}\n  static void release(" +
+                std::string(pointer) + " object) { delete object; }\n};\n";
+       };
+       const std::string headers = SOURCE_DIR "/lineage";
+       int compilers = 0;
+       for (const auto& [compiler, package] : {std::pair{"g++", "g++"}, {"clang++", "clang"}}) {
+         const testsupport::Prerequisite tool = testsupport::findTool(compiler, package);
+         if (tool.path.empty()) continue;
+         ++compilers;
+         for (const bool throughMama : {true, false}) {
+           const std::string_view pointer = throughMama ? "Mama*" : "Niece*";
+           const Outcome compiled = testsupport::run(
+               {tool.path, "-std=c++20", "-fsyntax-only", "-I", headers, "-x", "c++", "-"},
+               {.name = "Compile",
+                .input = withRelease(pointer),
+                .longest = testsupport::kLongestCommand});
+           if (throughMama) {
+             EXPECT_NE(compiled.status, 0) << compiler << ": a delete through a Mama*";
+             EXPECT_NE(compiled.err.find("protected"), std::string::npos) << compiled.err;
+           } else {
+             EXPECT_EQ(compiled.status, 0) << compiler << ": a delete through a Niece*\n"
+                                           << compiled.err;
+           }
+         }
+       }
+       EXPECT_GT(compilers, 0) << "neither g++ nor clang++ is on PATH";
+     }},
+    {"no_override_of_a_final_function", "docs/lessons/4-what-each-keyword-buys.md",
+     R"(and no class overrides a function declared `(\w+)`)",
+     [](const std::smatch& said) {
+       // Lesson 3's Aunt, whose show is final, and a class below it that overrides that show; the
+       // same without the word compiles.
+       const auto family = [](const std::string& mark) {
+         return "#include \"mama.h\"\nclass Aunt : public Mama {\n public:\n  void show() " + mark +
+                ";\n};\nclass Cousin : public Aunt {\n public:\n  void show() override;\n};\n";
+       };
+       const std::string headers = SOURCE_DIR "/lineage";
+       int compilers = 0;
+       for (const auto& [compiler, package] : {std::pair{"g++", "g++"}, {"clang++", "clang"}}) {
+         const testsupport::Prerequisite tool = testsupport::findTool(compiler, package);
+         if (tool.path.empty()) continue;
+         ++compilers;
+         for (const bool markedFinal : {true, false}) {
+           const Outcome compiled = testsupport::run(
+               {tool.path, "-std=c++20", "-fsyntax-only", "-I", headers, "-x", "c++", "-"},
+               {.name = "Compile",
+                .input = family(markedFinal ? said[1].str() : "override"),
+                .longest = testsupport::kLongestCommand});
+           EXPECT_EQ(compiled.status == 0, !markedFinal) << compiler << "\n" << compiled.err;
+           if (markedFinal) {
+             EXPECT_NE(compiled.err.find("final"), std::string::npos) << compiled.err;
+           }
+         }
+       }
+       EXPECT_GT(compilers, 0) << "neither g++ nor clang++ is on PATH";
+     }},
+    {"one_call_reached_by_two_classes", "docs/lessons/3-in-the-machine.md",
+     R"(With g\+\+ (\d+), what keeps `main`'s call through the table is that its one call is reached by objects of (\w+) classes)",
+     [](const std::smatch& said) {
+       const Prerequisite gpp = testsupport::findTool("g++", "g++");
+       SKIP_WITHOUT(gpp);
+       EXPECT_EQ(lessons::majorVersionOf("g++"), said[1].str());
+       EXPECT_EQ(numberNamed(said[2]), 2);
+       // With the constructors out of sight, as in mama.cpp: one call that both classes reach, as
+       // main's, and a call of its own in each branch.
+       const std::string source =
+           "#include \"mama.h\"\n"
+           "void showEither(bool first) {\n  Mama* mama = nullptr;\n"
+           "  if (first) mama = new Child; else mama = new GrandChild;\n  mama->show();\n}\n"
+           "void showEach(bool first) {\n  if (first) { Mama* mama = new Child; mama->show(); }\n"
+           "  else { Mama* mama = new GrandChild; mama->show(); }\n}\n";
+       const std::string headers = SOURCE_DIR "/lineage";
+       const Outcome compiled = testsupport::run(
+           {gpp.path, "-std=c++20", "-O2", "-S", "-o", "-", "-I", headers, "-x", "c++", "-"},
+           {.name = "Compile", .input = source, .longest = testsupport::kLongestCommand});
+       ASSERT_EQ(compiled.status, 0) << compiled.err;
+       const Lines assembly = testsupport::asShownMachineCode(compiled.out);
+       const auto bodyOf = [&](const std::string& function) {
+         const auto start = std::find(assembly.begin(), assembly.end(), function + ":");
+         EXPECT_NE(start, assembly.end()) << function << "\n" << compiled.out;
+         return Lines(start, std::find_if(start, assembly.end(), [](const std::string& line) {
+                        return line.starts_with(".size");
+                      }));
+       };
+       const auto calls = [](const Lines& body, const std::string& target) {
+         return std::count_if(body.begin(), body.end(), [&](const std::string& line) {
+           return (line.starts_with("call ") || line.starts_with("jmp ")) &&
+                  line.find(target) != std::string::npos;
+         });
+       };
+       const Lines either = bodyOf("_Z10showEitherb");
+       EXPECT_EQ(calls(either, " *%"), 1) << joined(either);
+       EXPECT_EQ(calls(either, "4showEv"), 0) << joined(either);
+       const Lines each = bodyOf("_Z8showEachb");
+       EXPECT_EQ(calls(each, " *%"), 0) << joined(each);
+       EXPECT_EQ(calls(each, "_ZN5Child4showEv"), 1) << joined(each);
+       EXPECT_EQ(calls(each, "_ZN10GrandChild4showEv"), 1) << joined(each);
      }},
 };
 
