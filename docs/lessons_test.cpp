@@ -806,6 +806,35 @@ const Claim kClaims[] = {
        EXPECT_EQ(std::stoi(said[1]), 0x10);
        EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(Derived)));
      }},
+    {"type_while_built", "docs/lessons/5-construction-and-destruction.md",
+     R"(`typeid` of the object names (this class) too, and a `dynamic_cast` of it to the class that it will be gives (a null pointer)\.)",
+     [](const std::smatch& said) {
+       // What typeid and dynamic_cast give in the constructor and the destructor of a Derived's
+       // Base part, with each compiler.
+       const std::map<std::string, std::string> kNamed{{"this class", "Base"},
+                                                       {"a null pointer", "null"}};
+       ASSERT_TRUE(kNamed.contains(said[1]) && kNamed.contains(said[2]));
+       const std::string seen =
+           "typeid " + kNamed.at(said[1]) + ", dynamic_cast " + kNamed.at(said[2]) + "\n";
+       for (const Outcome& outcome : builtAndRun(R"(#include <cstdio>
+#include <typeinfo>
+struct Derived;
+struct Base {
+  Base() { say(); }
+  virtual ~Base() { say(); }
+  void say();
+};
+struct Derived : Base {};
+void Base::say() {
+  std::printf("typeid %s, dynamic_cast %s\n", typeid(*this) == typeid(Base) ? "Base" : "other",
+              dynamic_cast<Derived*>(this) == nullptr ? "null" : "a Derived");
+}
+int main() { Derived derived; }
+)")) {
+         EXPECT_EQ(outcome.status, 0) << outcome.err;
+         EXPECT_EQ(outcome.out, seen + seen);
+       }
+     }},
     {"clangs_deleting_destructor", "docs/lessons/5-construction-and-destruction.md",
      R"(clang\+\+ (\d+)'s `D0` calls `(operator delete\([^`]*\))` instead, which takes no size: clang\+\+ (\d+) calls the `operator delete` that takes one only when `(-f[a-z-]+)` asks it to)",
      [](const std::smatch& said) {
@@ -1156,11 +1185,9 @@ const Claim kClaims[] = {
        EXPECT_TRUE(holdsLine(tables, "   1 | void Mama::show() [pure]"));
        // The symbol is the C function's name with the underscore of 32-bit Windows.
        EXPECT_EQ(said[4].str(), "_" + said[5].str());
-       EXPECT_NE(
-           testsupport::contentsOf(SOURCE_DIR "/docs/lessons/5-construction-and-destruction.md")
-               .find("the slot holds `" + said[5].str() + "`"),
-           std::string::npos)
-           << said[5];
+       EXPECT_EQ(claimIn("docs/lessons/5-construction-and-destruction.md",
+                         R"(Under the Microsoft ABI it holds `(\w+)`)")[1],
+                 said[5].str());
      }},
     {"lineages_slots", "docs/lessons/4-what-each-keyword-buys.md",
      R"(`Mama` has (\w+) slots?, for `show`)",
