@@ -836,7 +836,7 @@ int main() { Derived derived; }
        }
      }},
     {"clangs_deleting_destructor", "docs/lessons/5-construction-and-destruction.md",
-     R"(clang\+\+ (\d+)'s `D0` calls `(operator delete\([^`]*\))` instead, which takes no size: clang\+\+ (\d+) calls the `operator delete` that takes one only when `(-f[a-z-]+)` asks it to)",
+     R"(clang\+\+ (\d+)'s `D0` calls `(operator delete\([^`]*\))` instead, which takes no size: for a delete of one object the language leaves the choice to the compiler, and clang\+\+ (\d+) calls the `operator delete` that takes a size only when `(-f[a-z-]+)` asks it to)",
      [](const std::smatch& said) {
        EXPECT_TRUE(
            holdsLine(shown("objdump D0"), "jmp ... <operator delete(void*, unsigned long)@plt>"));
