@@ -1171,10 +1171,10 @@ int main() { Derived derived; }
        const Lines& listed = shown("microsoft object file of lineage");
        for (const auto& [offset, symbol] :
             {std::pair{std::stoi(said[1]), said[2].str()}, {std::stoi(said[3]), said[4].str()}}) {
-         EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
-                                 [&](const std::string& line) {
-                                   return std::regex_match(line, relocated(offset, symbol));
-                                 }))
+         const std::regex relocation = relocated(offset, symbol);
+         EXPECT_TRUE(std::any_of(
+             listed.begin(), listed.end(),
+             [&relocation](const std::string& line) { return std::regex_match(line, relocation); }))
              << offset << " " << symbol;
        }
        // The entry of the RTTI comes first, and show's slot one pointer after it.
