@@ -105,7 +105,8 @@ TEST_F(MicrosoftAbi, WritesEachTableIntoTheObjectFileThatNeedsIt) {
                        outputOf(shownBlock("command microsoft object file of lineage"),
                                 {{"-o /tmp/constructors.obj", "-o " + object},
                                  {"nm /tmp/constructors.obj", "nm " + object},
-                                 {"objdump -h /tmp/constructors.obj", "objdump -h " + object}}));
+                                 {"objdump -h /tmp/constructors.obj", "objdump -h " + object},
+                                 {"objdump -r /tmp/constructors.obj", "objdump -r " + object}}));
   std::filesystem::remove(object);
 }
 

@@ -365,7 +365,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "MachineCode.TheDeletingDestructorGivesBackTheSizeOfItsClass"},
     {"docs/lessons/5-construction-and-destruction.md", "objdump D0",
      "MachineCode.TheDeletingDestructorGivesBackTheSizeOfItsClass "
-     "MachineCode/InstructionTables.HoldTheLinesOfTheMachineCodeAbove/deleting_destructor"},
+     "MachineCode/InstructionTables.HoldTheLinesOfTheMachineCodeAbove/deleting_destructor "
+     "Claims/Prose.StatesWhatItsBlocksShow/clangs_deleting_destructor"},
     {"docs/lessons/5-construction-and-destruction.md",
      "exercise base-constructor-calls-do-something",
      "Experiments/Variants.RunAsTheLessonShows/ABaseIsABaseFromItsConstructorToItsDestructor "
@@ -379,10 +380,12 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Claims/Prose.StatesWhatItsBlocksShow/weak_tables_of_gpp"},
     {"docs/lessons/6-where-the-table-lives.md", "command clang++ tables in mama.o",
      "ObjectFiles.OfClangHoldTheKeyFunctionsTablesAsOrdinaryData "
-     "Claims/Prose.StatesWhatItsBlocksShow/ordinary_tables_of_clangpp"},
+     "Claims/Prose.StatesWhatItsBlocksShow/ordinary_tables_of_clangpp "
+     "Claims/Prose.StatesWhatItsBlocksShow/clangs_first_store_dropped"},
     {"docs/lessons/6-where-the-table-lives.md", "clang++ tables in mama.o",
      "ObjectFiles.OfClangHoldTheKeyFunctionsTablesAsOrdinaryData "
-     "Claims/Prose.StatesWhatItsBlocksShow/ordinary_tables_of_clangpp"},
+     "Claims/Prose.StatesWhatItsBlocksShow/ordinary_tables_of_clangpp "
+     "Claims/Prose.StatesWhatItsBlocksShow/clangs_first_store_dropped"},
     {"docs/lessons/6-where-the-table-lives.md", "snippet key_function",
      "SnippetFiles.AreWhatTheLessonsShow"},
     {"docs/lessons/6-where-the-table-lives.md", "command key_function",
@@ -491,7 +494,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "MicrosoftAbi.LaysOutLineagesTablesAsTheAsideShows"},
     {"docs/lessons/asides/microsoft-abi.md", "microsoft tables of lineage",
      "MicrosoftAbi.LaysOutLineagesTablesAsTheAsideShows "
-     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_shows_index"},
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_shows_index "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_pure_slot"},
     {"docs/lessons/asides/microsoft-abi.md", "command libc++ headers",
      "MicrosoftAbi.LaysOutTeardownsTablesWithOneDestructorSlot "
      "MicrosoftAbi.DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderMicrosofts "
@@ -521,12 +525,14 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "MicrosoftAbi.GivesTheSizesOfBaseAndDerivedOn32And64BitWindows "
      "Claims/Prose.StatesWhatItsBlocksShow/microsoft_sizes "
      "Claims/Prose.StatesWhatItsBlocksShow/microsoft_destructor_slots "
-     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_table_symbols"},
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_table_symbols "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_pure_slot"},
     {"docs/lessons/asides/microsoft-abi.md", "command microsoft object file of lineage",
      "MicrosoftAbi.WritesEachTableIntoTheObjectFileThatNeedsIt"},
     {"docs/lessons/asides/microsoft-abi.md", "microsoft object file of lineage",
      "MicrosoftAbi.WritesEachTableIntoTheObjectFileThatNeedsIt "
-     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_table_symbols"},
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_table_symbols "
+     "Claims/Prose.StatesWhatItsBlocksShow/microsoft_pure_slot"},
     {"docs/lessons/asides/override-when-the-base-changes.md",
      "command doSomething with only virtual out",
      "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_doSomething_with_only_virtual_out "

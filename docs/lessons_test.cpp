@@ -826,6 +826,63 @@ const Claim kClaims[] = {
        EXPECT_EQ(std::stoi(said[1]), 0x10);
        EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(Derived)));
      }},
+    {"type_while_built", "docs/lessons/5-construction-and-destruction.md",
+     R"(`typeid` of the object names (this class) too, and a `dynamic_cast` of it to the class that it will be gives (a null pointer)\.)",
+     [](const std::smatch& said) {
+       // What typeid and dynamic_cast give in the constructor and the destructor of a Derived's
+       // Base part, with each compiler.
+       const std::map<std::string, std::string> kNamed{{"this class", "Base"},
+                                                       {"a null pointer", "null"}};
+       ASSERT_TRUE(kNamed.contains(said[1]) && kNamed.contains(said[2]));
+       const std::string seen =
+           "typeid " + kNamed.at(said[1]) + ", dynamic_cast " + kNamed.at(said[2]) + "\n";
+       for (const Outcome& outcome : builtAndRun(R"(#include <cstdio>
+#include <typeinfo>
+struct Derived;
+struct Base {
+  Base() { say(); }
+  virtual ~Base() { say(); }
+  void say();
+};
+struct Derived : Base {};
+void Base::say() {
+  std::printf("typeid %s, dynamic_cast %s\n", typeid(*this) == typeid(Base) ? "Base" : "other",
+              dynamic_cast<Derived*>(this) == nullptr ? "null" : "a Derived");
+}
+int main() { Derived derived; }
+)")) {
+         EXPECT_EQ(outcome.status, 0) << outcome.err;
+         EXPECT_EQ(outcome.out, seen + seen);
+       }
+     }},
+    {"clangs_deleting_destructor", "docs/lessons/5-construction-and-destruction.md",
+     R"(clang\+\+ (\d+)'s `D0` calls `(operator delete\([^`]*\))` instead, which takes no size: for a delete of one object the language leaves the choice to the compiler, and clang\+\+ (\d+) calls the `operator delete` that takes a size only when `(-f[a-z-]+)` asks it to)",
+     [](const std::smatch& said) {
+       EXPECT_TRUE(
+           holdsLine(shown("objdump D0"), "jmp ... <operator delete(void*, unsigned long)@plt>"));
+       const testsupport::Prerequisite clang = testsupport::findTool("clang++", "clang");
+       SKIP_WITHOUT(clang);
+       expectVersion("clang++", said[1]);
+       EXPECT_EQ(said[3].str(), said[1].str());
+       // The jump that ends Derived's D0, as clang++ makes it of base.cpp without and with the
+       // option.
+       const auto endOfD0 = [&](const std::string& option) {
+         const Outcome compiled = testsupport::runAsShown("'" + clang.path + "' -std=c++20 -O2 " +
+                                                          option + " -S -o - teardown/base.cpp");
+         EXPECT_EQ(compiled.status, 0) << compiled.out;
+         const Lines assembly = testsupport::asShownMachineCode(compiled.out);
+         auto line = std::find_if(assembly.begin(), assembly.end(), [](const std::string& each) {
+           return each.starts_with("_ZN7DerivedD0Ev:");
+         });
+         line = std::find_if(line, assembly.end(),
+                             [](const std::string& each) { return each.starts_with("jmp "); });
+         return line == assembly.end() ? std::string() : *line;
+       };
+       const std::map<std::string, std::string> kMangled{{"operator delete(void*)", "_ZdlPv"}};
+       ASSERT_TRUE(kMangled.contains(said[2])) << said[2];
+       EXPECT_EQ(endOfD0(""), "jmp " + kMangled.at(said[2]) + "@PLT # TAILCALL");
+       EXPECT_EQ(endOfD0(said[4]), "jmp _ZdlPvm@PLT # TAILCALL");
+     }},
     {"key_functions_line", "docs/lessons/6-where-the-table-lives.md",
      R"(`Child::Child\(\)`, on line (\d+) of `mama.cpp`)",
      [](const std::smatch& said) {
@@ -1005,6 +1062,26 @@ const Claim kClaims[] = {
        EXPECT_EQ(holding.empty(), !holdsLine(program, "... V vtable for Mama"));
        EXPECT_EQ(holding.empty(), said[1].str().starts_with("no ")) << said[1];
      }},
+    {"clangs_first_store_dropped", "docs/lessons/6-where-the-table-lives.md",
+     R"((\S+) (\d+) drops the first store too: its list of `mama\.cpp`'s tables, near the top of this lesson, has no `vtable for Mama` either)",
+     [](const std::smatch& said) {
+       const Lines& command = shown("command clang++ tables in mama.o");
+       EXPECT_TRUE(command.at(0).starts_with(said[1].str() + " -std=c++20 -O2 ")) << command.at(0);
+       EXPECT_EQ(nmLetterOf(shown("clang++ tables in mama.o"), "vtable for Mama"), ' ');
+       expectVersion(said[1], said[2]);
+       // Without optimisation, the object file that clang++ makes holds the table.
+       const Prerequisite clang = testsupport::findTool(said[1], "clang");
+       SKIP_WITHOUT(clang);
+       SKIP_WITHOUT(testsupport::findTool("nm", "binutils"));
+       const std::string object = testsupport::scratch("mama-O0.o");
+       const Outcome listed =
+           testsupport::runAsShown("'" + clang.path + "' -std=c++20 -O0 -c -o '" + object +
+                                   "' lineage/mama.cpp && nm -C '" + object + "'");
+       std::filesystem::remove(object);
+       EXPECT_EQ(listed.status, 0) << listed.out << listed.err;
+       EXPECT_NE(nmLetterOf(testsupport::linesOf(listed.out), "vtable for Mama"), ' ')
+           << listed.out;
+     }},
     {"first_store_dropped", "docs/lessons/6-where-the-table-lives.md",
      R"(g\+\+ 12 sees that each constructor stores its own class's table over `Mama`'s at once, and drops the first store)",
      [](const std::smatch&) {
@@ -1100,6 +1177,37 @@ const Claim kClaims[] = {
          EXPECT_TRUE(holdsLine(listed, "COMDAT ??_7" + std::string(table) + "@@6B@")) << table;
        }
        EXPECT_TRUE(holdsLine(listed, "         U ?show@Child@@UAEXXZ"));
+     }},
+    {"microsoft_pure_slot", "docs/lessons/asides/microsoft-abi.md",
+     R"(`Mama`'s table holds at (\d+) the address of `([^`]+)`, the part of `Mama`'s RTTI that the entry `Mama RTTI` stands for, and at (\d+), `show`'s slot, that of `(\w+)`: Visual C\+\+'s `(\w+)`)",
+     [](const std::smatch& said) {
+       // The relocations of Mama's table: the line for each address that the linker fills in.
+       const auto relocated = [](int offset, const std::string& symbol) {
+         std::ostringstream line;
+         line << std::setw(8) << std::setfill('0') << std::hex << offset << " dir32 +"
+              << std::regex_replace(symbol, std::regex(R"([?])"), R"(\$&)");
+         return std::regex(line.str());
+       };
+       const Lines& listed = shown("microsoft object file of lineage");
+       for (const auto& [offset, symbol] :
+            {std::pair{std::stoi(said[1]), said[2].str()}, {std::stoi(said[3]), said[4].str()}}) {
+         const std::regex relocation = relocated(offset, symbol);
+         EXPECT_TRUE(std::any_of(
+             listed.begin(), listed.end(),
+             [&relocation](const std::string& line) { return std::regex_match(line, relocation); }))
+             << offset << " " << symbol;
+       }
+       // The entry of the RTTI comes first, and show's slot one pointer after it.
+       EXPECT_EQ(std::stoi(said[1]), 0);
+       EXPECT_EQ(std::stoi(said[3]), pointerSizeOn32BitWindows());
+       const Lines& tables = shown("microsoft tables of lineage");
+       EXPECT_TRUE(holdsLine(tables, "   0 | Mama RTTI"));
+       EXPECT_TRUE(holdsLine(tables, "   1 | void Mama::show() [pure]"));
+       // The symbol is the C function's name with the underscore of 32-bit Windows.
+       EXPECT_EQ(said[4].str(), "_" + said[5].str());
+       EXPECT_EQ(claimIn("docs/lessons/5-construction-and-destruction.md",
+                         R"(Under the Microsoft ABI it holds `(\w+)`)")[1],
+                 said[5].str());
      }},
     {"lineages_slots", "docs/lessons/4-what-each-keyword-buys.md",
      R"(`Mama` has (\w+) slots?, for `show`)",

@@ -5,5 +5,5 @@
 // As teardown's main deletes its object.
 void release(Base* base) { delete base; }
 
-// The destructor called by name: the object is destroyed, and its storage is kept.
+// The destructor called through the pointer: the object is destroyed, and its storage is kept.
 void destroy(Base* base) { base->~Base(); }
