@@ -3,8 +3,13 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-# Fails the check with `text`, which ctest shows.
-function(fail text)
+# Fails the check with its arguments joined into one text, which ctest shows.
+function(fail)
+  set(text "")
+  math(EXPR last "${ARGC} - 1")
+  foreach(index RANGE ${last})
+    string(APPEND text "${ARGV${index}}")
+  endforeach()
   message(FATAL_ERROR "${text}")
 endfunction()
 
@@ -265,8 +270,9 @@ elseif(CHECK STREQUAL "readme_cmake_version")
   endif()
 
 elseif(CHECK STREQUAL "readme_packages")
-  # The README's one apt-get line installs each Debian package that the configure's list of the
-  # tests' tools names.
+  # The Debian packages that the tests' skip reasons name are each in the configure's list of the
+  # tests' tools, each package of that list is in the README's one apt-get line, and .ci/run
+  # installs each package of that line.
   read_source(README.md readme)
   section("${readme}" "## Prerequisites" prerequisites)
   string(REPLACE "\n" " " prerequisites "${prerequisites}")
@@ -274,29 +280,87 @@ elseif(CHECK STREQUAL "readme_packages")
     fail("the README's Prerequisites give no apt-get install line")
   endif()
   separate_arguments(installed UNIX_COMMAND "${CMAKE_MATCH_1}")
+  # The packages of a reason's "(Debian: a, b)" or "(Debian: a b)" in `text`, added to `out`.
+  function(named_packages text out)
+    set(packages ${${out}})
+    string(REGEX MATCHALL "Debian: [a-z0-9][a-z0-9+.-]*([, ]+[a-z0-9][a-z0-9+.-]*)*[)]" named
+      "${text}")
+    foreach(entry ${named})
+      string(REGEX REPLACE "^Debian: (.*)[)]$" "\\1" entry "${entry}")
+      string(REGEX MATCHALL "[a-z0-9][a-z0-9+.-]*" entry "${entry}")
+      list(APPEND packages ${entry})
+    endforeach()
+    set(${out} ${packages} PARENT_SCOPE)
+  endfunction()
   read_source(CMakeLists.txt lists)
   string(REGEX MATCHALL "\"[^|\"]+[|][^|\"]+[|]" entries "${lists}")
-  string(REGEX MATCHALL "Debian: [^)$ ]+[),]" named "${lists}")
-  set(packages "")
+  set(listed "")
   foreach(entry ${entries})
     string(REGEX REPLACE "^\"[^|]+[|]([^|]+)[|]$" "\\1" package "${entry}")
-    list(APPEND packages ${package})
+    list(APPEND listed ${package})
   endforeach()
-  foreach(entry ${named})
-    string(REGEX REPLACE "^Debian: ([^),]+).$" "\\1" package "${entry}")
-    list(APPEND packages ${package})
-  endforeach()
-  list(REMOVE_DUPLICATES packages)
-  # bash is an essential package of Debian, which every system holds.
-  list(REMOVE_ITEM packages bash)
-  list(LENGTH packages count)
+  named_packages("${lists}" listed)
+  list(REMOVE_DUPLICATES listed)
+  list(LENGTH listed count)
   if(count LESS 10)
-    fail("CMakeLists.txt names ${count} packages of the tests' tools, not 10 or more: ${packages}")
+    fail("CMakeLists.txt names ${count} packages of the tests' tools, not 10 or more: ${listed}")
   endif()
-  foreach(package ${packages} libclang-rt-14-dev libgtest-dev)
+  # The packages that the tests' reasons name, in their sources and in the CMakeLists.txt files
+  # that pass reasons to them, as findTool's second argument or in words. The helpers' own tests
+  # name made-up packages for their fixtures.
+  file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/docs/*.cpp"
+    "${SOURCE_DIR}/docs/*.h" "${SOURCE_DIR}/docs/*CMakeLists.txt" "${SOURCE_DIR}/teardown/*.cpp"
+    "${SOURCE_DIR}/lineage/*.cpp" "${SOURCE_DIR}/testsupport/*.cpp"
+    "${SOURCE_DIR}/testsupport/CMakeLists.txt" "${SOURCE_DIR}/teardown/CMakeLists.txt"
+    "${SOURCE_DIR}/lineage/CMakeLists.txt")
+  list(REMOVE_ITEM sources testsupport/testsupport_test.cpp testsupport/skipping_tests.cpp)
+  set(reasons "")
+  foreach(source ${sources})
+    read_source(${source} text)
+    set(found "")
+    named_packages("${text}" found)
+    string(REGEX MATCHALL "findTool[(]\"[^\"]+\",[ \n]*\"[^\"]+\"[)]" calls "${text}")
+    foreach(call ${calls})
+      string(REGEX REPLACE "^.*\"([^\"]+)\"[)]$" "\\1" package "${call}")
+      list(APPEND found ${package})
+    endforeach()
+    foreach(package ${found})
+      list(APPEND reasons "${package}|${source}")
+    endforeach()
+  endforeach()
+  list(LENGTH reasons count)
+  if(count LESS 20)
+    fail("the tests' sources name ${count} packages in their reasons, not 20 or more: ${reasons}")
+  endif()
+  foreach(reason ${reasons})
+    string(REPLACE "|" ";" reason "${reason}")
+    list(GET reason 0 package)
+    list(GET reason 1 source)
+    list(FIND listed ${package} at)
+    # bash is an essential package of Debian, which every system holds.
+    if(at LESS 0 AND NOT package STREQUAL "bash")
+      fail("${source} skips for want of the package ${package}, which the configure's list of "
+        "the tests' tools, in CMakeLists.txt, leaves out: ${listed}")
+    endif()
+  endforeach()
+  list(REMOVE_ITEM listed bash)
+  foreach(package ${listed} libclang-rt-14-dev libgtest-dev)
     list(FIND installed ${package} at)
     if(at LESS 0)
-      fail("the README's apt-get line, ${installed}, leaves out ${package}, of ${packages}")
+      fail("the README's apt-get line, ${installed}, leaves out ${package}, of ${listed}")
+    endif()
+  endforeach()
+  read_source(.ci/run run)
+  if(NOT run MATCHES "\npackages=[(]([^)]+)[)]")
+    fail(".ci/run has no list packages=(...) of what it installs")
+  endif()
+  string(REGEX REPLACE "#[^\n]*" "" ci_packages "${CMAKE_MATCH_1}")
+  separate_arguments(ci_packages UNIX_COMMAND "${ci_packages}")
+  foreach(package ${installed})
+    list(FIND ci_packages ${package} at)
+    if(at LESS 0)
+      fail(".ci/run installs ${ci_packages}, which leaves out ${package} of the README's "
+        "apt-get line")
     endif()
   endforeach()
 
