@@ -406,24 +406,69 @@ elseif(CHECK STREQUAL "clangd")
   endif()
 
 elseif(CHECK STREQUAL "configure_refusals")
-  # An in-source configure and a multi-config generator stop at once, saying why and what to type.
+  # An in-source configure and a multi-config generator stop at once, saying why and what to type,
+  # and what they say to type works as typed, from another folder than the tree.
   set(copy "${BUILD_DIR}/build_test_refusals")
   file(REMOVE_RECURSE "${copy}")
-  file(MAKE_DIRECTORY "${copy}")
-  file(COPY "${SOURCE_DIR}/CMakeLists.txt" DESTINATION "${copy}")
-  execute_process(COMMAND ${CMAKE_COMMAND} -S . -B . -G Ninja WORKING_DIRECTORY "${copy}"
+  file(MAKE_DIRECTORY "${copy}/elsewhere")
+  file(COPY "${SOURCE_DIR}/" DESTINATION "${copy}/source" PATTERN "build" EXCLUDE
+    PATTERN ".git" EXCLUDE)
+  # The commands of a refusal, the lines that it indents, in order.
+  function(advised said out)
+    string(REGEX MATCHALL "\n    [^\n]+" lines "${said}")
+    list(TRANSFORM lines REPLACE "^\n    " "")
+    set(${out} "${lines}" PARENT_SCOPE)
+  endfunction()
+  # Runs `commands` with sh in the folder elsewhere, failing the check with `what` if they fail.
+  function(run_advice what)
+    list(JOIN ARGN "\n" script)
+    execute_process(COMMAND sh -c "set -e\n${script}" WORKING_DIRECTORY "${copy}/elsewhere"
+      RESULT_VARIABLE status OUTPUT_VARIABLE done ERROR_VARIABLE done)
+    if(NOT status EQUAL 0)
+      fail("the advice of ${what}, run as typed, ended with ${status}:\n${script}\n${done}")
+    endif()
+  endfunction()
+  execute_process(COMMAND ${CMAKE_COMMAND} -S . -B . -G Ninja WORKING_DIRECTORY "${copy}/source"
     RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
   if(status EQUAL 0 OR NOT said MATCHES "is not built in its source tree"
-      OR NOT said MATCHES "rm -rf CMakeCache.txt CMakeFiles"
-      OR NOT said MATCHES "cmake --workflow --preset default" OR said MATCHES "CXX compiler")
+      OR said MATCHES "CXX compiler")
     fail("an in-source configure ended with ${status}, saying:\n${said}")
   endif()
-  file(REMOVE_RECURSE "${copy}/CMakeCache.txt" "${copy}/CMakeFiles")
-  execute_process(COMMAND ${CMAKE_COMMAND} -S . -B multi -G "Ninja Multi-Config"
+  advised("${said}" lines)
+  list(LENGTH lines count)
+  if(NOT count EQUAL 4)
+    fail("an in-source configure advises ${count} commands, not 4, saying:\n${said}")
+  endif()
+  # The first three lines, and the same with the last in place of the third.
+  list(GET lines 0 1 2 with_presets)
+  if(NOT with_presets MATCHES "cmake --workflow --preset default$")
+    fail("an in-source configure does not advise the default workflow:\n${said}")
+  endif()
+  list(GET lines 0 1 3 without_presets)
+  run_advice("an in-source configure" ${without_presets})
+  if(EXISTS "${copy}/source/CMakeCache.txt" OR EXISTS "${copy}/source/CMakeFiles"
+      OR NOT EXISTS "${copy}/source/build/CMakeCache.txt")
+    fail("the advice of an in-source configure, run as typed, left the tree's cache or made no "
+      "build folder:\n${without_presets}")
+  endif()
+  file(REMOVE_RECURSE "${copy}/source/build")
+  execute_process(COMMAND ${CMAKE_COMMAND} -S source -B multi -G "Ninja Multi-Config"
     WORKING_DIRECTORY "${copy}" RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
   if(status EQUAL 0 OR NOT said MATCHES "single-configuration generator"
-      OR NOT said MATCHES "-G Ninja" OR said MATCHES "CXX compiler")
+      OR said MATCHES "CXX compiler")
     fail("a configure with Ninja Multi-Config ended with ${status}, saying:\n${said}")
+  endif()
+  advised("${said}" lines)
+  list(LENGTH lines count)
+  if(NOT count EQUAL 3)
+    fail("a configure with Ninja Multi-Config advises ${count} commands, not 3, saying:\n${said}")
+  endif()
+  list(GET lines 0 1 again)
+  run_advice("a configure with Ninja Multi-Config" ${again})
+  file(STRINGS "${copy}/multi/CMakeCache.txt" generator REGEX "^CMAKE_GENERATOR:")
+  if(NOT generator STREQUAL "CMAKE_GENERATOR:INTERNAL=Ninja")
+    fail("the advice of a configure with Ninja Multi-Config, run as typed, made a build of "
+      "${generator}:\n${again}")
   endif()
   file(REMOVE_RECURSE "${copy}")
 
