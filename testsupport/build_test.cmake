@@ -3,8 +3,13 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-# Fails the check with `text`, which ctest shows.
-function(fail text)
+# Fails the check with its arguments joined into one text, which ctest shows.
+function(fail)
+  set(text "")
+  math(EXPR last "${ARGC} - 1")
+  foreach(index RANGE ${last})
+    string(APPEND text "${ARGV${index}}")
+  endforeach()
   message(FATAL_ERROR "${text}")
 endfunction()
 
@@ -265,8 +270,9 @@ elseif(CHECK STREQUAL "readme_cmake_version")
   endif()
 
 elseif(CHECK STREQUAL "readme_packages")
-  # The README's one apt-get line installs each Debian package that the configure's list of the
-  # tests' tools names.
+  # The Debian packages that the tests' skip reasons name are each in the configure's list of the
+  # tests' tools, each package of that list is in the README's one apt-get line, and .ci/run
+  # installs each package of that line.
   read_source(README.md readme)
   section("${readme}" "## Prerequisites" prerequisites)
   string(REPLACE "\n" " " prerequisites "${prerequisites}")
@@ -274,29 +280,87 @@ elseif(CHECK STREQUAL "readme_packages")
     fail("the README's Prerequisites give no apt-get install line")
   endif()
   separate_arguments(installed UNIX_COMMAND "${CMAKE_MATCH_1}")
+  # The packages of a reason's "(Debian: a, b)" or "(Debian: a b)" in `text`, added to `out`.
+  function(named_packages text out)
+    set(packages ${${out}})
+    string(REGEX MATCHALL "Debian: [a-z0-9][a-z0-9+.-]*([, ]+[a-z0-9][a-z0-9+.-]*)*[)]" named
+      "${text}")
+    foreach(entry ${named})
+      string(REGEX REPLACE "^Debian: (.*)[)]$" "\\1" entry "${entry}")
+      string(REGEX MATCHALL "[a-z0-9][a-z0-9+.-]*" entry "${entry}")
+      list(APPEND packages ${entry})
+    endforeach()
+    set(${out} ${packages} PARENT_SCOPE)
+  endfunction()
   read_source(CMakeLists.txt lists)
   string(REGEX MATCHALL "\"[^|\"]+[|][^|\"]+[|]" entries "${lists}")
-  string(REGEX MATCHALL "Debian: [^)$ ]+[),]" named "${lists}")
-  set(packages "")
+  set(listed "")
   foreach(entry ${entries})
     string(REGEX REPLACE "^\"[^|]+[|]([^|]+)[|]$" "\\1" package "${entry}")
-    list(APPEND packages ${package})
+    list(APPEND listed ${package})
   endforeach()
-  foreach(entry ${named})
-    string(REGEX REPLACE "^Debian: ([^),]+).$" "\\1" package "${entry}")
-    list(APPEND packages ${package})
-  endforeach()
-  list(REMOVE_DUPLICATES packages)
-  # bash is an essential package of Debian, which every system holds.
-  list(REMOVE_ITEM packages bash)
-  list(LENGTH packages count)
+  named_packages("${lists}" listed)
+  list(REMOVE_DUPLICATES listed)
+  list(LENGTH listed count)
   if(count LESS 10)
-    fail("CMakeLists.txt names ${count} packages of the tests' tools, not 10 or more: ${packages}")
+    fail("CMakeLists.txt names ${count} packages of the tests' tools, not 10 or more: ${listed}")
   endif()
-  foreach(package ${packages} libclang-rt-14-dev libgtest-dev)
+  # The packages that the tests' reasons name, in their sources and in the CMakeLists.txt files
+  # that pass reasons to them, as findTool's second argument or in words. The helpers' own tests
+  # name made-up packages for their fixtures.
+  file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/docs/*.cpp"
+    "${SOURCE_DIR}/docs/*.h" "${SOURCE_DIR}/docs/*CMakeLists.txt" "${SOURCE_DIR}/teardown/*.cpp"
+    "${SOURCE_DIR}/lineage/*.cpp" "${SOURCE_DIR}/testsupport/*.cpp"
+    "${SOURCE_DIR}/testsupport/CMakeLists.txt" "${SOURCE_DIR}/teardown/CMakeLists.txt"
+    "${SOURCE_DIR}/lineage/CMakeLists.txt")
+  list(REMOVE_ITEM sources testsupport/testsupport_test.cpp testsupport/skipping_tests.cpp)
+  set(reasons "")
+  foreach(source ${sources})
+    read_source(${source} text)
+    set(found "")
+    named_packages("${text}" found)
+    string(REGEX MATCHALL "findTool[(]\"[^\"]+\",[ \n]*\"[^\"]+\"[)]" calls "${text}")
+    foreach(call ${calls})
+      string(REGEX REPLACE "^.*\"([^\"]+)\"[)]$" "\\1" package "${call}")
+      list(APPEND found ${package})
+    endforeach()
+    foreach(package ${found})
+      list(APPEND reasons "${package}|${source}")
+    endforeach()
+  endforeach()
+  list(LENGTH reasons count)
+  if(count LESS 20)
+    fail("the tests' sources name ${count} packages in their reasons, not 20 or more: ${reasons}")
+  endif()
+  foreach(reason ${reasons})
+    string(REPLACE "|" ";" reason "${reason}")
+    list(GET reason 0 package)
+    list(GET reason 1 source)
+    list(FIND listed ${package} at)
+    # bash is an essential package of Debian, which every system holds.
+    if(at LESS 0 AND NOT package STREQUAL "bash")
+      fail("${source} skips for want of the package ${package}, which the configure's list of "
+        "the tests' tools, in CMakeLists.txt, leaves out: ${listed}")
+    endif()
+  endforeach()
+  list(REMOVE_ITEM listed bash)
+  foreach(package ${listed} libclang-rt-14-dev libgtest-dev)
     list(FIND installed ${package} at)
     if(at LESS 0)
-      fail("the README's apt-get line, ${installed}, leaves out ${package}, of ${packages}")
+      fail("the README's apt-get line, ${installed}, leaves out ${package}, of ${listed}")
+    endif()
+  endforeach()
+  read_source(.ci/run run)
+  if(NOT run MATCHES "\npackages=[(]([^)]+)[)]")
+    fail(".ci/run has no list packages=(...) of what it installs")
+  endif()
+  string(REGEX REPLACE "#[^\n]*" "" ci_packages "${CMAKE_MATCH_1}")
+  separate_arguments(ci_packages UNIX_COMMAND "${ci_packages}")
+  foreach(package ${installed})
+    list(FIND ci_packages ${package} at)
+    if(at LESS 0)
+      fail(".ci/run installs ${ci_packages}, which leaves out ${package} of the README's "
+        "apt-get line")
     endif()
   endforeach()
 
@@ -342,24 +406,69 @@ elseif(CHECK STREQUAL "clangd")
   endif()
 
 elseif(CHECK STREQUAL "configure_refusals")
-  # An in-source configure and a multi-config generator stop at once, saying why and what to type.
+  # An in-source configure and a multi-config generator stop at once, saying why and what to type,
+  # and what they say to type works as typed, from another folder than the tree.
   set(copy "${BUILD_DIR}/build_test_refusals")
   file(REMOVE_RECURSE "${copy}")
-  file(MAKE_DIRECTORY "${copy}")
-  file(COPY "${SOURCE_DIR}/CMakeLists.txt" DESTINATION "${copy}")
-  execute_process(COMMAND ${CMAKE_COMMAND} -S . -B . -G Ninja WORKING_DIRECTORY "${copy}"
+  file(MAKE_DIRECTORY "${copy}/elsewhere")
+  file(COPY "${SOURCE_DIR}/" DESTINATION "${copy}/source" PATTERN "build" EXCLUDE
+    PATTERN ".git" EXCLUDE)
+  # The commands of a refusal, the lines that it indents, in order.
+  function(advised said out)
+    string(REGEX MATCHALL "\n    [^\n]+" lines "${said}")
+    list(TRANSFORM lines REPLACE "^\n    " "")
+    set(${out} "${lines}" PARENT_SCOPE)
+  endfunction()
+  # Runs `commands` with sh in the folder elsewhere, failing the check with `what` if they fail.
+  function(run_advice what)
+    list(JOIN ARGN "\n" script)
+    execute_process(COMMAND sh -c "set -e\n${script}" WORKING_DIRECTORY "${copy}/elsewhere"
+      RESULT_VARIABLE status OUTPUT_VARIABLE done ERROR_VARIABLE done)
+    if(NOT status EQUAL 0)
+      fail("the advice of ${what}, run as typed, ended with ${status}:\n${script}\n${done}")
+    endif()
+  endfunction()
+  execute_process(COMMAND ${CMAKE_COMMAND} -S . -B . -G Ninja WORKING_DIRECTORY "${copy}/source"
     RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
   if(status EQUAL 0 OR NOT said MATCHES "is not built in its source tree"
-      OR NOT said MATCHES "rm -rf CMakeCache.txt CMakeFiles"
-      OR NOT said MATCHES "cmake --workflow --preset default" OR said MATCHES "CXX compiler")
+      OR said MATCHES "CXX compiler")
     fail("an in-source configure ended with ${status}, saying:\n${said}")
   endif()
-  file(REMOVE_RECURSE "${copy}/CMakeCache.txt" "${copy}/CMakeFiles")
-  execute_process(COMMAND ${CMAKE_COMMAND} -S . -B multi -G "Ninja Multi-Config"
+  advised("${said}" lines)
+  list(LENGTH lines count)
+  if(NOT count EQUAL 4)
+    fail("an in-source configure advises ${count} commands, not 4, saying:\n${said}")
+  endif()
+  # The first three lines, and the same with the last in place of the third.
+  list(GET lines 0 1 2 with_presets)
+  if(NOT with_presets MATCHES "cmake --workflow --preset default$")
+    fail("an in-source configure does not advise the default workflow:\n${said}")
+  endif()
+  list(GET lines 0 1 3 without_presets)
+  run_advice("an in-source configure" ${without_presets})
+  if(EXISTS "${copy}/source/CMakeCache.txt" OR EXISTS "${copy}/source/CMakeFiles"
+      OR NOT EXISTS "${copy}/source/build/CMakeCache.txt")
+    fail("the advice of an in-source configure, run as typed, left the tree's cache or made no "
+      "build folder:\n${without_presets}")
+  endif()
+  file(REMOVE_RECURSE "${copy}/source/build")
+  execute_process(COMMAND ${CMAKE_COMMAND} -S source -B multi -G "Ninja Multi-Config"
     WORKING_DIRECTORY "${copy}" RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
   if(status EQUAL 0 OR NOT said MATCHES "single-configuration generator"
-      OR NOT said MATCHES "-G Ninja" OR said MATCHES "CXX compiler")
+      OR said MATCHES "CXX compiler")
     fail("a configure with Ninja Multi-Config ended with ${status}, saying:\n${said}")
+  endif()
+  advised("${said}" lines)
+  list(LENGTH lines count)
+  if(NOT count EQUAL 3)
+    fail("a configure with Ninja Multi-Config advises ${count} commands, not 3, saying:\n${said}")
+  endif()
+  list(GET lines 0 1 again)
+  run_advice("a configure with Ninja Multi-Config" ${again})
+  file(STRINGS "${copy}/multi/CMakeCache.txt" generator REGEX "^CMAKE_GENERATOR:")
+  if(NOT generator STREQUAL "CMAKE_GENERATOR:INTERNAL=Ninja")
+    fail("the advice of a configure with Ninja Multi-Config, run as typed, made a build of "
+      "${generator}:\n${again}")
   endif()
   file(REMOVE_RECURSE "${copy}")
 
