@@ -308,7 +308,8 @@ elseif(CHECK STREQUAL "readme_packages")
   # The packages that the tests' reasons name, in their sources and in the CMakeLists.txt files
   # that pass reasons to them, as findTool's second argument or in words. The helpers' own tests
   # name made-up packages for their fixtures.
-  file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/docs/*.cpp"
+  file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/doctests/*.cpp"
+    "${SOURCE_DIR}/doctests/*.h" "${SOURCE_DIR}/doctests/CMakeLists.txt" "${SOURCE_DIR}/docs/*.cpp"
     "${SOURCE_DIR}/docs/*.h" "${SOURCE_DIR}/docs/*CMakeLists.txt" "${SOURCE_DIR}/teardown/*.cpp"
     "${SOURCE_DIR}/lineage/*.cpp" "${SOURCE_DIR}/testsupport/*.cpp"
     "${SOURCE_DIR}/testsupport/CMakeLists.txt" "${SOURCE_DIR}/teardown/CMakeLists.txt"
