@@ -24,7 +24,7 @@ using testsupport::asShownMachineCode;
 using testsupport::joined;
 using testsupport::Outcome;
 
-const Prerequisite kClang = testsupport::findTool("clang++", "clang");
+const Prerequisite kClang = lessons::compilerAsShown("clang++");
 
 class MicrosoftAbi : public LessonTest {
  protected:

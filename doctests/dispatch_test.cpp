@@ -61,8 +61,8 @@ const testsupport::Prerequisite kGdb = testsupport::findTool("gdb", "gdb");
 const testsupport::Prerequisite kNm = testsupport::findTool("nm", "binutils");
 const testsupport::Prerequisite kObjdump = testsupport::findTool("objdump", "binutils");
 const testsupport::Prerequisite kCxxfilt = testsupport::findTool("c++filt", "binutils");
-const testsupport::Prerequisite kGppTool = testsupport::findTool("g++", "g++");
-const testsupport::Prerequisite kClangTool = testsupport::findTool("clang++", "clang");
+const testsupport::Prerequisite kGppTool = lessons::compilerAsShown("g++");
+const testsupport::Prerequisite kClangTool = lessons::compilerAsShown("clang++");
 const testsupport::Prerequisite kValgrindTool = testsupport::findTool("valgrind", "valgrind");
 
 // The lesson on the machine, whose prose some tests hold to what the tools print.
@@ -749,7 +749,7 @@ TEST_F(MachineCode, GppHandsOperatorDeleteTheSizeOfABaseAndClangNone) {
   for (const auto& [compiler, package, key] :
        {std::tuple{"g++", "g++", "g++ delete without virtual"},
         {"clang++", "clang", "clang++ delete without virtual"}}) {
-    SKIP_WITHOUT(testsupport::findTool(compiler, package));
+    SKIP_WITHOUT(lessons::compilerAsShown(compiler));
     const Outcome outcome =
         testsupport::runInShell(lessons::replaced(command, {{"g++ ", std::string(compiler) + " "}}),
                                 lessons::patchedSourcesOf(experiment));

@@ -34,7 +34,7 @@ constexpr std::string_view kCompilers[] = {"g++", "clang++"};
 
 // The compiler named `name`, as the lessons' commands find it.
 testsupport::Prerequisite compilerTool(std::string_view name) {
-  return testsupport::findTool(std::string(name), name == "g++" ? "g++" : "clang");
+  return lessons::compilerAsShown(std::string(name));
 }
 
 bool isSnippet(const Block& block) { return block.info == "cpp"; }

@@ -1,6 +1,10 @@
 #include "lessons.h"
 
+#include <stdio.h>  // popen and pclose, which <cstdio> need not declare
+
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -316,17 +320,64 @@ std::string majorVersionOf(const std::string& compiler) {
   return said.out.substr(0, said.out.find_first_of(".\n"));
 }
 
+std::string_view shownVersionOf(std::string_view compiler) {
+  if (compiler == "g++") return "12";
+  if (compiler == "clang++") return "14";
+  return "";
+}
+
+namespace {
+
+// The major version that `compiler`, a path or a name on PATH, gives of itself, or "" where it
+// gives none. It runs at the tests' start too, so it reports no failure of its own.
+std::string dumpedVersionOf(const std::string& compiler) {
+  const std::string command = "'" + compiler + "' -dumpversion 2>/dev/null </dev/null";
+  std::string said;
+  if (FILE* const shell = popen(command.c_str(), "r")) {
+    std::array<char, 64> chunk{};
+    while (std::fgets(chunk.data(), chunk.size(), shell) != nullptr) said += chunk.data();
+    if (pclose(shell) != 0) said.clear();
+  }
+  return said.substr(0, said.find_first_of(".\n"));
+}
+
+// `tool`, the compiler that the lessons call `name`, where it is of the version that they show.
+Prerequisite ofTheShownVersion(Prerequisite tool, std::string_view name) {
+  if (tool.path.empty()) return tool;
+  const std::string version = dumpedVersionOf(tool.path);
+  const std::string_view shown = shownVersionOf(name);
+  if (version == shown) return tool;
+  return {"", "the lessons show what " + std::string(name) + " " + std::string(shown) +
+                  " writes and makes, and " + tool.path + " is " + std::string(name) + " " +
+                  version};
+}
+
+}  // namespace
+
+Prerequisite compilerAsShown(const std::string& compiler) {
+  return ofTheShownVersion(testsupport::findTool(compiler, compiler == "g++" ? "g++" : "clang"),
+                           compiler);
+}
+
+Prerequisite shownVersion(const std::string& compiler, const std::string& said) {
+  EXPECT_EQ(said, shownVersionOf(compiler))
+      << "the lessons show " << compiler << " " << shownVersionOf(compiler);
+  return compilerAsShown(compiler);
+}
+
 const Prerequisite& shownCompiler() {
-  static const Prerequisite compiler{
-      compilerName().empty() ? "" : COMPILER,
-      "the lessons show what g++ and clang++ say, and this build's compiler is " COMPILER_ID};
+  static const Prerequisite compiler = ofTheShownVersion(
+      {compilerName().empty() ? "" : COMPILER,
+       "the lessons show what g++ and clang++ say, and this build's compiler is " COMPILER_ID},
+      compilerName());
   return compiler;
 }
 
 const Prerequisite& gppBuild() {
-  static const Prerequisite gpp{
-      compilerName() == "g++" ? COMPILER : "",
-      "the lessons show what g++ makes, and this build's compiler is " COMPILER_ID};
+  static const Prerequisite gpp = ofTheShownVersion(
+      {compilerName() == "g++" ? COMPILER : "",
+       "the lessons show what g++ makes, and this build's compiler is " COMPILER_ID},
+      "g++");
   return gpp;
 }
 

@@ -136,6 +136,18 @@ std::string_view compilerName();
 // find it: "12" for g++ 12.2.
 std::string majorVersionOf(const std::string& compiler);
 
+// The major version of g++ or of clang++ whose words and code the lessons show: "12" for g++ and
+// "14" for clang++, the compilers of Debian 12; "" for another name.
+std::string_view shownVersionOf(std::string_view compiler);
+
+// The compiler that the lessons call `compiler`, g++ or clang++, as their commands find it on
+// PATH, where it is of the version that they show; another version skips, with the reason.
+Prerequisite compilerAsShown(const std::string& compiler);
+
+// Expects `said`, the version that a page gives `compiler`, to be the one that the lessons show,
+// and returns the compiler as compilerAsShown finds it.
+Prerequisite shownVersion(const std::string& compiler, const std::string& said);
+
 // This build's compiler, for what the lessons show of g++ and clang++ alike.
 const Prerequisite& shownCompiler();
 

@@ -492,7 +492,7 @@ char nmLetterOf(const Lines& listing, const std::string& symbol) {
 
 // Expects the compiler named `compiler`, found on PATH, to be of the major version `major`.
 void expectVersion(const std::string& compiler, const std::string& major) {
-  const Prerequisite tool = testsupport::findTool(compiler, compiler == "g++" ? "g++" : "clang");
+  const Prerequisite tool = lessons::compilerAsShown(compiler);
   SKIP_WITHOUT(tool);
   const Outcome version = testsupport::run({tool.path, "-dumpversion"}, {.name = "Version"});
   EXPECT_EQ(version.out.substr(0, version.out.find_first_of(".\n")), major) << compiler;
@@ -579,7 +579,7 @@ std::vector<Outcome> builtAndRun(const std::string& source) {
   std::ofstream(file) << source;
   std::vector<Outcome> outcomes;
   for (const auto& [compiler, package] : {std::pair{"g++", "g++"}, {"clang++", "clang"}}) {
-    if (testsupport::findTool(compiler, package).path.empty()) continue;
+    if (lessons::compilerAsShown(compiler).path.empty()) continue;
     std::string command = compiler;
     command.append(" -std=c++20 -o ").append(program).append(" ").append(file);
     command.append(" && ").append(program);
@@ -860,7 +860,7 @@ int main() { Derived derived; }
      [](const std::smatch& said) {
        EXPECT_TRUE(
            holdsLine(shown("objdump D0"), "jmp ... <operator delete(void*, unsigned long)@plt>"));
-       const testsupport::Prerequisite clang = testsupport::findTool("clang++", "clang");
+       const testsupport::Prerequisite clang = lessons::compilerAsShown("clang++");
        SKIP_WITHOUT(clang);
        expectVersion("clang++", said[1]);
        EXPECT_EQ(said[3].str(), said[1].str());
@@ -1005,7 +1005,7 @@ int main() { Derived derived; }
      R"(so `Gadget`'s key function is `Gadget::(\w+)`, and the table goes where `(\w+)` is defined)",
      [](const std::smatch& said) {
        // The snippet with that function defined too makes an object file that defines the table.
-       const Prerequisite gpp = testsupport::findTool("g++", "g++");
+       const Prerequisite gpp = lessons::compilerAsShown("g++");
        SKIP_WITHOUT(gpp);
        SKIP_WITHOUT(testsupport::findTool("nm", "binutils"));
        EXPECT_EQ(said[1].str(), said[2].str());
@@ -1070,7 +1070,7 @@ int main() { Derived derived; }
        EXPECT_EQ(nmLetterOf(shown("clang++ tables in mama.o"), "vtable for Mama"), ' ');
        expectVersion(said[1], said[2]);
        // Without optimisation, the object file that clang++ makes holds the table.
-       const Prerequisite clang = testsupport::findTool(said[1], "clang");
+       const Prerequisite clang = lessons::compilerAsShown(said[1]);
        SKIP_WITHOUT(clang);
        SKIP_WITHOUT(testsupport::findTool("nm", "binutils"));
        const std::string object = testsupport::scratch("mama-O0.o");
@@ -1220,7 +1220,7 @@ int main() { Derived derived; }
      R"((\S+) (\d+) says nothing, and (\S+) (\d+) warns:)",
      [](const std::smatch& said) {
        for (const std::string& compiler : {said[1].str(), said[3].str()}) {
-         SKIP_WITHOUT(testsupport::findTool(compiler, compiler == "g++" ? "g++" : "clang"));
+         SKIP_WITHOUT(lessons::compilerAsShown(compiler));
        }
        EXPECT_EQ(lessons::majorVersionOf(said[1]), said[2].str());
        EXPECT_EQ(lessons::majorVersionOf(said[3]), said[4].str());
@@ -1230,7 +1230,7 @@ int main() { Derived derived; }
     {"gpp_hidden_warning", "docs/lessons/4-what-each-keyword-buys.md",
      R"(g\+\+ (\d+)'s `-Wall` lacks `(-W[a-z-]+)`, which the project's build adds; with it, g\+\+ (\d+) warns that `([^`]+)`)",
      [](const std::smatch& said) {
-       SKIP_WITHOUT(testsupport::findTool("g++", "g++"));
+       SKIP_WITHOUT(lessons::compilerAsShown("g++"));
        EXPECT_EQ(lessons::majorVersionOf("g++"), said[1].str());
        EXPECT_EQ(said[3].str(), said[1].str());
        EXPECT_NE(testsupport::contentsOf(SOURCE_DIR "/CMakeLists.txt").find(said[2].str() + " "),
@@ -1325,7 +1325,7 @@ int main() { Derived derived; }
        EXPECT_EQ(std::stoi(said[1]), -std::stoi(said[2]));
        EXPECT_EQ(std::stoul(said[2]), sizeof(void*));
        // g++'s class dump of a class with two bases that each have a virtual function.
-       SKIP_WITHOUT(testsupport::findTool("g++", "g++"));
+       SKIP_WITHOUT(lessons::compilerAsShown("g++"));
        const Outcome dumped = testsupport::runAsShown(
            "printf 'struct A { virtual void a(); };\\nstruct B { virtual void b(); };\\n"
            "struct C : A, B { void a() override; void b() override; };\\n' | "
@@ -1446,7 +1446,7 @@ int main() { Derived derived; }
     {"clangs_local_child", "docs/lessons/3-in-the-machine.md",
      R"(out of its sight: `(clang\+\+ [^`]+)` calls `showLocalChild`'s `show` through the table)",
      [](const std::smatch& said) {
-       const testsupport::Prerequisite clang = testsupport::findTool("clang++", "clang");
+       const testsupport::Prerequisite clang = lessons::compilerAsShown("clang++");
        SKIP_WITHOUT(clang);
        const Outcome compiled =
            testsupport::runAsShown(lessons::replaced(said[1], {{"clang++ ", clang.path + " "}}));
@@ -1466,7 +1466,7 @@ int main() { Derived derived; }
     {"clangs_main_with_the_constructors_in_sight", "docs/lessons/3-in-the-machine.md",
      R"(clang\+\+ 14 does not: `(clang\+\+ [^`]+)` still calls `show` once, through the table)",
      [](const std::smatch& said) {
-       const testsupport::Prerequisite clang = testsupport::findTool("clang++", "clang");
+       const testsupport::Prerequisite clang = lessons::compilerAsShown("clang++");
        SKIP_WITHOUT(clang);
        const lessons::Experiment& experiment = lessons::experimentOf("inline-constructors");
        SKIP_WITHOUT(lessons::variantOf(experiment));
@@ -1486,7 +1486,7 @@ int main() { Derived derived; }
     {"clangs_likely_class", "docs/lessons/asides/guessing-the-class.md",
      R"(clang\+\+ 14 makes no such bet here: `(clang\+\+ [^`]+)` jumps through the table in `showMama` at once, and copies in no `puts`)",
      [](const std::smatch& said) {
-       const testsupport::Prerequisite clang = testsupport::findTool("clang++", "clang");
+       const testsupport::Prerequisite clang = lessons::compilerAsShown("clang++");
        SKIP_WITHOUT(clang);
        const Outcome compiled =
            testsupport::runAsShown(lessons::replaced(said[1], {{"clang++ ", clang.path + " "}}));
@@ -1524,7 +1524,7 @@ int main() { Derived derived; }
            "struct Part : virtual Root {\n  ~Part() override;\n};\nPart::~Part() = default;\n";
        const std::string headers = SOURCE_DIR "/teardown";
        for (const testsupport::Prerequisite& compiler :
-            {testsupport::findTool("g++", "g++"), testsupport::findTool("clang++", "clang")}) {
+            {lessons::compilerAsShown("g++"), lessons::compilerAsShown("clang++")}) {
          SKIP_WITHOUT(compiler);
          // The address of each of the class's destructors in the object file of `source`.
          const auto addressesIn = [&](const std::string& source, const std::string& mangledClass) {
@@ -1656,7 +1656,7 @@ int main() { Derived derived; }
     {"clangs_calls_of_a_final_show", "docs/lessons/3-in-the-machine.md",
      R"(So g\+\+ 12 calls both directly, even with `-O0`, and so does clang\+\+ (\d+) at `(-O\d)` and `(-O\d)`)",
      [](const std::smatch& said) {
-       const testsupport::Prerequisite clang = testsupport::findTool("clang++", "clang");
+       const testsupport::Prerequisite clang = lessons::compilerAsShown("clang++");
        SKIP_WITHOUT(clang);
        EXPECT_EQ(lessons::majorVersionOf("clang++"), said[1].str());
        // Each function that calls a final show, by its mangled name, and that show's.
@@ -1709,7 +1709,7 @@ int main() { Derived derived; }
        const std::string headers = SOURCE_DIR "/lineage";
        int compilers = 0;
        for (const auto& [compiler, package] : {std::pair{"g++", "g++"}, {"clang++", "clang"}}) {
-         const testsupport::Prerequisite tool = testsupport::findTool(compiler, package);
+         const testsupport::Prerequisite tool = lessons::compilerAsShown(compiler);
          if (tool.path.empty()) continue;
          ++compilers;
          for (const bool throughMama : {true, false}) {
@@ -1742,7 +1742,7 @@ int main() { Derived derived; }
        const std::string headers = SOURCE_DIR "/lineage";
        int compilers = 0;
        for (const auto& [compiler, package] : {std::pair{"g++", "g++"}, {"clang++", "clang"}}) {
-         const testsupport::Prerequisite tool = testsupport::findTool(compiler, package);
+         const testsupport::Prerequisite tool = lessons::compilerAsShown(compiler);
          if (tool.path.empty()) continue;
          ++compilers;
          for (const bool markedFinal : {true, false}) {
@@ -1762,7 +1762,7 @@ int main() { Derived derived; }
     {"one_call_reached_by_two_classes", "docs/lessons/3-in-the-machine.md",
      R"(With g\+\+ (\d+), what keeps `main`'s call through the table is that its one call is reached by objects of (\w+) classes)",
      [](const std::smatch& said) {
-       const Prerequisite gpp = testsupport::findTool("g++", "g++");
+       const Prerequisite gpp = lessons::compilerAsShown("g++");
        SKIP_WITHOUT(gpp);
        EXPECT_EQ(lessons::majorVersionOf("g++"), said[1].str());
        EXPECT_EQ(numberNamed(said[2]), 2);
