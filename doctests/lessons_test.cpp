@@ -451,6 +451,17 @@ std::string gdbsMangledNameAt(int offset) {
 // a table's address.
 int teardownsAddressPoint() { return numberIn(shown("sizes of teardown"), R"(\+ (\d+)\))"); }
 
+// The lines of a compiler's assembly of the function whose mangled name is `function`, from the
+// line that starts with its label up to the line that starts with `end`: ".Lfunc_end" for clang++,
+// ".size" for g++. None where the assembly defines no such function.
+Lines functionIn(const Lines& assembly, const std::string& function, std::string_view end) {
+  const std::string label = function + ":";
+  const auto start = std::find_if(assembly.begin(), assembly.end(),
+                                  [&](const std::string& line) { return line.starts_with(label); });
+  return {start, std::find_if(start, assembly.end(),
+                              [&](const std::string& line) { return line.starts_with(end); })};
+}
+
 // The figure of a line of the cost block.
 int costOf(const std::string& way) {
   return numberIn(shown("call cost"), "^" + way + R"(: (\d+) instructions a call$)");
@@ -1452,14 +1463,8 @@ int main() { Derived derived; }
            testsupport::runAsShown(lessons::replaced(said[1], {{"clang++ ", clang.path + " "}}));
        ASSERT_EQ(compiled.status, 0) << compiled.out;
        const Lines assembly = testsupport::asShownMachineCode(compiled.out);
-       const auto start = std::find_if(
-           assembly.begin(), assembly.end(),
-           [](const std::string& line) { return line.starts_with("_Z14showLocalChildv:"); });
-       ASSERT_NE(start, assembly.end()) << compiled.out;
-       const auto end = std::find_if(start, assembly.end(), [](const std::string& line) {
-         return line.starts_with(".Lfunc_end");
-       });
-       const Lines body(start, end);
+       const Lines body = functionIn(assembly, "_Z14showLocalChildv", ".Lfunc_end");
+       ASSERT_FALSE(body.empty()) << compiled.out;
        EXPECT_TRUE(holdsLine(body, "callq *(%rax)")) << joined(body);
        EXPECT_FALSE(holdsLine(body, "callq _ZN5Child4showEv@PLT")) << joined(body);
      }},
@@ -1492,14 +1497,8 @@ int main() { Derived derived; }
            testsupport::runAsShown(lessons::replaced(said[1], {{"clang++ ", clang.path + " "}}));
        ASSERT_EQ(compiled.status, 0) << compiled.out;
        const Lines assembly = testsupport::asShownMachineCode(compiled.out);
-       const auto start = std::find_if(
-           assembly.begin(), assembly.end(),
-           [](const std::string& line) { return line.starts_with("_Z8showMamaP4Mama:"); });
-       ASSERT_NE(start, assembly.end()) << compiled.out;
-       const auto end = std::find_if(start, assembly.end(), [](const std::string& line) {
-         return line.starts_with(".Lfunc_end");
-       });
-       const Lines body(start, end);
+       const Lines body = functionIn(assembly, "_Z8showMamaP4Mama", ".Lfunc_end");
+       ASSERT_FALSE(body.empty()) << compiled.out;
        const auto jump = std::find_if(body.begin(), body.end(), [](const std::string& line) {
          return line.starts_with("jmpq *(%rax)");
        });
@@ -1673,14 +1672,8 @@ int main() { Derived derived; }
            // Named, as a lambda cannot capture a structured binding in clang++ 14.
            const std::string& caller = call.first;
            const std::string& callee = call.second;
-           const auto start = std::find_if(
-               assembly.begin(), assembly.end(),
-               [&](const std::string& line) { return line.starts_with(caller + ":"); });
-           ASSERT_NE(start, assembly.end()) << level << "\n" << compiled.out;
-           const auto end = std::find_if(start, assembly.end(), [](const std::string& line) {
-             return line.starts_with(".Lfunc_end");
-           });
-           const Lines body(start, end);
+           const Lines body = functionIn(assembly, caller, ".Lfunc_end");
+           ASSERT_FALSE(body.empty()) << level << "\n" << compiled.out;
            EXPECT_TRUE(std::any_of(body.begin(), body.end(),
                                    [&](const std::string& line) {
                                      return line.starts_with("callq " + callee + "@PLT") ||
@@ -1781,11 +1774,9 @@ int main() { Derived derived; }
        ASSERT_EQ(compiled.status, 0) << compiled.err;
        const Lines assembly = testsupport::asShownMachineCode(compiled.out);
        const auto bodyOf = [&](const std::string& function) {
-         const auto start = std::find(assembly.begin(), assembly.end(), function + ":");
-         EXPECT_NE(start, assembly.end()) << function << "\n" << compiled.out;
-         return Lines(start, std::find_if(start, assembly.end(), [](const std::string& line) {
-                        return line.starts_with(".size");
-                      }));
+         const Lines body = functionIn(assembly, function, ".size");
+         EXPECT_FALSE(body.empty()) << function << "\n" << compiled.out;
+         return body;
        };
        const auto calls = [](const Lines& body, const std::string& target) {
          return std::count_if(body.begin(), body.end(), [&](const std::string& line) {
