@@ -1774,7 +1774,7 @@ int main() { Derived derived; }
        ASSERT_EQ(compiled.status, 0) << compiled.err;
        const Lines assembly = testsupport::asShownMachineCode(compiled.out);
        const auto bodyOf = [&](const std::string& function) {
-         const Lines body = functionIn(assembly, function, ".size");
+         Lines body = functionIn(assembly, function, ".size");
          EXPECT_FALSE(body.empty()) << function << "\n" << compiled.out;
          return body;
        };
