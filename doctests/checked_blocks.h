@@ -24,8 +24,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_destructor"},
     {"docs/lessons/1-what-virtual-changes.md", "apply do-something-not-virtual",
      "Experiments/Patches.ApplyAsTheirLessonShows/do_something_not_virtual "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/do_something_not_virtual"},
-    {"docs/lessons/README.md", "patch road",
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/do_something_not_virtual"},
+    {"docs/lessons/README.md", "apply without git",
      "Experiments/Patches.ApplyAsTheirLessonShows/do_something_not_virtual "
      "Experiments/Patches.ApplyAsTheirLessonShows/base_destructor_not_virtual "
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something "
@@ -36,7 +36,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/Patches.ApplyAsTheirLessonShows/child_show_undefined"},
     {"docs/lessons/1-what-virtual-changes.md", "run do-something-not-virtual",
      "Experiments/Variants.RunAsTheLessonShows/DoSomethingRunsBasesVersionOnADerived "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/do_something_not_virtual "
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/do_something_not_virtual "
      "FirstLesson.ShowsItsFirstExperimentsOutputWithinItsFirst80Lines "
      "FirstLesson.AsksBeforeEachOutputAndFoldsIt "
      "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_doSomething"},
@@ -44,7 +44,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/Patches.ApplyAsTheirLessonShows/do_something_not_virtual"},
     {"docs/lessons/1-what-virtual-changes.md", "revert do-something-not-virtual",
      "Experiments/Patches.ApplyAsTheirLessonShows/do_something_not_virtual "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/do_something_not_virtual"},
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/do_something_not_virtual"},
     {"docs/lessons/1-what-virtual-changes.md", "command default_argument",
      "Rule.TakesTheDefaultArgumentFromThePointersClassAndTheFunctionFromTheObjects"},
     {"docs/lessons/1-what-virtual-changes.md", "default_argument",
@@ -109,11 +109,13 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Claims/Prose.StatesWhatItsBlocksShow/exercise_table"},
     {"docs/lessons/2-deleting-through-a-base.md", "apply base-destructor-not-virtual",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_destructor_not_virtual "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_destructor_not_virtual "
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/"
+     "base_destructor_not_virtual "
      "Claims/Prose.StatesWhatItsBlocksShow/build_warning_lines"},
     {"docs/lessons/2-deleting-through-a-base.md", "run base-destructor-not-virtual",
      "Experiments/Variants.RunAsTheLessonShows/WritesNoLineOfDerivedsDestructor "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_destructor_not_virtual "
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/"
+     "base_destructor_not_virtual "
      "Claims/Prose.StatesWhatItsBlocksShow/line_gone_without_virtual_destructor"},
     {"docs/lessons/2-deleting-through-a-base.md", "command memcheck",
      "WithoutVirtual.LosesTheBufferUnderMemcheck"},
@@ -136,7 +138,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_Base_without_virtual"},
     {"docs/lessons/2-deleting-through-a-base.md", "revert base-destructor-not-virtual",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_destructor_not_virtual "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_destructor_not_virtual"},
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/"
+     "base_destructor_not_virtual"},
     {"docs/lessons/2-deleting-through-a-base.md", "snippet delete_through_child",
      "SnippetFiles.AreWhatTheLessonsShow "
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/delete_through_child"},
@@ -147,10 +150,10 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/delete_through_child"},
     {"docs/lessons/2-deleting-through-a-base.md", "apply announcing-destructors",
      "Experiments/Patches.ApplyAsTheirLessonShows/announcing_destructors "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/announcing_destructors"},
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/announcing_destructors"},
     {"docs/lessons/2-deleting-through-a-base.md", "run announcing-destructors",
      "Experiments/Variants.RunAsTheLessonShows/RunsTheDestructorsOfTheObjectsOwnClass "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/announcing_destructors"},
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/announcing_destructors"},
     {"docs/lessons/2-deleting-through-a-base.md", "patch announcing-destructors",
      "Experiments/Patches.ApplyAsTheirLessonShows/announcing_destructors"},
     {"docs/lessons/2-deleting-through-a-base.md", "command run delete_through_child",
@@ -173,7 +176,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "OneLevelDown.ASharedPointerToMamaMadeByMakeSharedDestroysAChildAsAChild"},
     {"docs/lessons/2-deleting-through-a-base.md", "revert announcing-destructors",
      "Experiments/Patches.ApplyAsTheirLessonShows/announcing_destructors "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/announcing_destructors"},
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/announcing_destructors"},
     {"docs/lessons/2-deleting-through-a-base.md", "command exercise memcheck",
      "WithoutVirtual.LosesNothingForABase"},
     {"docs/lessons/2-deleting-through-a-base.md", "exercise memcheck",
@@ -222,7 +225,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "MachineCode.CallsDirectlyWhereItKnowsTheClassAndWithoutOptimisationOnlyThere"},
     {"docs/lessons/3-in-the-machine.md", "apply inline-constructors",
      "Experiments/Patches.ApplyAsTheirLessonShows/inline_constructors "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/inline_constructors"},
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/inline_constructors"},
     {"docs/lessons/3-in-the-machine.md", "command objdump inline-constructors",
      "MachineCode.IsWhatTheLessonShowsOfLineagesMainWithTheConstructorsInTheHeader"},
     {"docs/lessons/3-in-the-machine.md", "objdump inline-constructors",
@@ -231,7 +234,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/Patches.ApplyAsTheirLessonShows/inline_constructors"},
     {"docs/lessons/3-in-the-machine.md", "revert inline-constructors",
      "Experiments/Patches.ApplyAsTheirLessonShows/inline_constructors "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/inline_constructors"},
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/inline_constructors"},
     {"docs/lessons/3-in-the-machine.md", "command exercise gdb",
      "Gdb.ShowsAGrandChildsHiddenPointerInItsMamaPart"},
     {"docs/lessons/3-in-the-machine.md", "exercise gdb",
@@ -285,10 +288,12 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Keywords/Snippets.GetExactlyTheErrorsAndWarningsShown/override_mismatch"},
     {"docs/lessons/4-what-each-keyword-buys.md", "apply child-show-without-override",
      "Experiments/Patches.ApplyAsTheirLessonShows/child_show_without_override "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/child_show_without_override"},
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/"
+     "child_show_without_override"},
     {"docs/lessons/4-what-each-keyword-buys.md", "run child-show-without-override",
      "Experiments/Variants.RunAsTheLessonShows/ChildsShowOverridesWithoutSayingSo "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/child_show_without_override"},
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/"
+     "child_show_without_override"},
     {"docs/lessons/4-what-each-keyword-buys.md", "command show without override",
      "Experiments/CompilerOutputs.AreWhatTheLessonShows/gpp_show_without_override "
      "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_without_override"},
@@ -300,7 +305,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Experiments/Patches.ApplyAsTheirLessonShows/child_show_without_override"},
     {"docs/lessons/4-what-each-keyword-buys.md", "revert child-show-without-override",
      "Experiments/Patches.ApplyAsTheirLessonShows/child_show_without_override "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/child_show_without_override"},
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/"
+     "child_show_without_override"},
     {"docs/lessons/4-what-each-keyword-buys.md", "snippet derive_from_grandchild",
      "SnippetFiles.AreWhatTheLessonsShow "
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/derive_from_grandchild"},
@@ -318,10 +324,12 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Claims/Prose.StatesWhatItsBlocksShow/exercise_override_compilers"},
     {"docs/lessons/5-construction-and-destruction.md", "apply base-constructor-calls-do-something",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/"
+     "base_constructor_calls_do_something"},
     {"docs/lessons/5-construction-and-destruction.md", "run base-constructor-calls-do-something",
      "Experiments/Variants.RunAsTheLessonShows/AVirtualCallInBasesConstructorReachesBasesVersion "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something "
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/"
+     "base_constructor_calls_do_something "
      "Claims/Prose.StatesWhatItsBlocksShow/virtual_call_while_built"},
     {"docs/lessons/5-construction-and-destruction.md", "patch base-constructor-calls-do-something",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something"},
@@ -332,7 +340,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Claims/Prose.StatesWhatItsBlocksShow/base_constructors_slot"},
     {"docs/lessons/5-construction-and-destruction.md", "revert base-constructor-calls-do-something",
      "Experiments/Patches.ApplyAsTheirLessonShows/base_constructor_calls_do_something "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something"},
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/"
+     "base_constructor_calls_do_something"},
     {"docs/lessons/5-construction-and-destruction.md", "command tables stored",
      "MachineCode.ConstructorAndDestructorStoreTheirOwnTablesInTurn"},
     {"docs/lessons/5-construction-and-destruction.md", "tables stored",
@@ -342,17 +351,19 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Picture.ShowsTheHiddenPointerMovingAsTheMachineCodeStoresIt"},
     {"docs/lessons/5-construction-and-destruction.md", "apply mama-constructor-calls-show",
      "Experiments/Patches.ApplyAsTheirLessonShows/mama_constructor_calls_show "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/mama_constructor_calls_show"},
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/"
+     "mama_constructor_calls_show"},
     {"docs/lessons/5-construction-and-destruction.md", "command pure virtual call",
-     "WhileBuilt.APureVirtualCallEndsTheProgramWithTheRuntimesMessage"},
+     "PureVirtualCall.EndsTheProgramWithTheRuntimesMessage"},
     {"docs/lessons/5-construction-and-destruction.md", "pure virtual call",
-     "WhileBuilt.APureVirtualCallEndsTheProgramWithTheRuntimesMessage "
+     "PureVirtualCall.EndsTheProgramWithTheRuntimesMessage "
      "Claims/Prose.StatesWhatItsBlocksShow/abort_status"},
     {"docs/lessons/5-construction-and-destruction.md", "patch mama-constructor-calls-show",
      "Experiments/Patches.ApplyAsTheirLessonShows/mama_constructor_calls_show"},
     {"docs/lessons/5-construction-and-destruction.md", "revert mama-constructor-calls-show",
      "Experiments/Patches.ApplyAsTheirLessonShows/mama_constructor_calls_show "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/mama_constructor_calls_show"},
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/"
+     "mama_constructor_calls_show"},
     {"docs/lessons/5-construction-and-destruction.md", "snippet slicing",
      "SnippetFiles.AreWhatTheLessonsShow "
      "Keywords/Snippets.CompileWithoutAWarningOnceCorrected/slicing"},
@@ -370,7 +381,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/5-construction-and-destruction.md",
      "exercise base-constructor-calls-do-something",
      "Experiments/Variants.RunAsTheLessonShows/ABaseIsABaseFromItsConstructorToItsDestructor "
-     "Experiments/Road.BuildsRunsAndTakesBackAsTheLessonShows/base_constructor_calls_do_something "
+     "Experiments/InALearnersTree.BuildsRunsAndTakesBackAsTheLessonShows/"
+     "base_constructor_calls_do_something "
      "Claims/Prose.StatesWhatItsBlocksShow/a_base_from_start_to_end"},
     {"docs/lessons/6-where-the-table-lives.md", "command tables in mama.cpp.o",
      "Linker.NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined "
@@ -558,7 +570,7 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
     {"docs/lessons/asides/pure-virtual-calls.md", "clang++ show unqualified",
      "Experiments/CompilerOutputs.AreWhatTheLessonShows/clangpp_show_unqualified"},
     {"docs/lessons/asides/pure-virtual-calls.md", "pure virtual call with libc++",
-     "WhileBuilt.APureVirtualCallEndsTheProgramWithTheRuntimesMessage"},
+     "PureVirtualCall.EndsTheProgramWithTheRuntimesMessage"},
     {"docs/platforms.md", "msys2 build", "Platforms.BuildOnWindowsAsTheQuickStartBuildsOnLinux"},
 };
 

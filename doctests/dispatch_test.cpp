@@ -137,7 +137,7 @@ class Model : public LessonTest {};
 
 // The plain C++ model of a call through the table, built and run as lesson 1 shows it.
 TEST_F(Model, CallsEachObjectsOwnShowThroughItsTable) {
-  SKIP_WITHOUT(lessons::shownCompiler());
+  SKIP_WITHOUT(lessons::lessonsCompiler());
   const std::string program = testsupport::scratch("vtable_model");
   lessons::expectShows("vtable_model", outputOf(shownBlock("command vtable_model"),
                                                 {{"g++ ", COMPILER " "},
@@ -147,7 +147,7 @@ TEST_F(Model, CallsEachObjectsOwnShowThroughItsTable) {
 }
 
 TEST_F(Model, RunsChildsShowForAnObjectThatPointsToChildsTable) {
-  SKIP_WITHOUT(lessons::shownCompiler());
+  SKIP_WITHOUT(lessons::lessonsCompiler());
   const std::string source = testsupport::scratch("exercise.cpp");
   const std::string program = testsupport::scratch("exercise");
   lessons::expectShows(

@@ -53,7 +53,7 @@ bool isRevert(const Block& block) {
          block.lines[1] == "cmake --build build/default";
 }
 
-bool isPatchRoad(const Block& block) {
+bool isApplyWithoutGit(const Block& block) {
   return lessons::isCommand(block) && !block.lines.empty() &&
          block.lines[0].starts_with("patch -p1 ");
 }
@@ -283,7 +283,7 @@ TEST_P(Patches, ApplyAsTheirLessonShows) {
   const Block& patch = theOne(blocks, "the patch", lessons::isPatch);
   const Block& apply = theOne(blocks, "how to apply it", isApply);
   const Block& revert = theOne(blocks, "how to take it out", isRevert);
-  const Block& patchRoad = theOne(blocks, "how to apply it without git", isPatchRoad);
+  const Block& withoutGit = theOne(blocks, "how to apply it without git", isApplyWithoutGit);
   const std::string patchFile = lessons::patchFileOf(experiment);
   EXPECT_EQ(joined(patch.lines), testsupport::contentsOf(patchFile))
       << patch.where() << " shows " << patchFile << " otherwise than the file holds it";
@@ -318,16 +318,16 @@ TEST_P(Patches, ApplyAsTheirLessonShows) {
     original[path] = testsupport::contentsOf(SOURCE_DIR "/" + path);
   }
 
-  // Each road to apply and take out the patch, as the lesson shows it: git apply, and patch.
+  // Each way to apply and take out the patch, as the lesson shows it: git apply, and patch.
   const Lines withPatch = testsupport::masked(
-      patchRoad.lines, std::regex("do-something-not-virtual"), experiment.patch);
+      withoutGit.lines, std::regex("do-something-not-virtual"), experiment.patch);
   ASSERT_EQ(withPatch.size(), 2U);
-  const std::vector<std::pair<std::string, std::string>> roads{{apply.lines[0], revert.lines[0]},
-                                                               {withPatch[0], withPatch[1]}};
+  const std::vector<std::pair<std::string, std::string>> ways{{apply.lines[0], revert.lines[0]},
+                                                              {withPatch[0], withPatch[1]}};
   int walked = 0;
-  for (const auto& [applying, reverting] : roads) {
+  for (const auto& [applying, reverting] : ways) {
     const std::string tool = applying.substr(0, applying.find(' '));
-    // Each road needs its own tool, git or patch, whose Debian package has the same name.
+    // Each way needs its own tool, git or patch, whose Debian package has the same name.
     if (testsupport::findTool(tool, tool).path.empty()) continue;
     ++walked;
     // A tree of its own, outside any git work tree, where git apply would skip the files.
@@ -369,12 +369,12 @@ std::vector<Experiment> linkingExperiments() {
   return linking;
 }
 
-class Road : public LessonTestWithParam<Experiment> {};
+class InALearnersTree : public LessonTestWithParam<Experiment> {};
 
-// A learner's road through the experiment, in a copy of the tree with its default build: the
+// A learner's way through the experiment, in a copy of the tree with its default build: the
 // lesson's commands apply the patch and build, the program then runs as the lesson shows, and the
 // lesson's commands take the patch out and build the programs again.
-TEST_P(Road, BuildsRunsAndTakesBackAsTheLessonShows) {
+TEST_P(InALearnersTree, BuildsRunsAndTakesBackAsTheLessonShows) {
   SKIP_WITHOUT(lessons::learnersTools());
   const Experiment& experiment = GetParam();
   const std::vector<const Block*> blocks = blocksOfThisTest();
@@ -401,12 +401,12 @@ TEST_P(Road, BuildsRunsAndTakesBackAsTheLessonShows) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Experiments, Road, testing::ValuesIn(linkingExperiments()),
+INSTANTIATE_TEST_SUITE_P(Experiments, InALearnersTree, testing::ValuesIn(linkingExperiments()),
                          lessons::nameOf);
 
 class Linker : public LessonTest {};
 
-// The road through the experiment whose program does not link: the build stops with the
+// The way through the experiment whose program does not link: the build stops with the
 // linker's words, the object file that should hold the table only uses it, and taking the patch
 // out makes the program link again.
 TEST_F(Linker, NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined) {
@@ -614,11 +614,11 @@ TEST_F(OneLevelDown, ASharedPointerToMamaMadeByMakeSharedDestroysAChildAsAChild)
   expectPrints("command run shared_mama", "run shared_mama");
 }
 
-class WhileBuilt : public LessonTest {};
+class PureVirtualCall : public LessonTest {};
 
 // The command of the lesson, run as shown with the variant, in a shell that keeps no core file, so
 // that it says "Aborted" as the lesson shows.
-TEST_F(WhileBuilt, APureVirtualCallEndsTheProgramWithTheRuntimesMessage) {
+TEST_F(PureVirtualCall, EndsTheProgramWithTheRuntimesMessage) {
   const Experiment& experiment = experimentOf("mama-constructor-calls-show");
   SKIP_WITHOUT(variantOf(experiment));
   Block command = shownBlock("command pure virtual call");
@@ -674,7 +674,7 @@ std::string whatTheCallDoes(const std::string& compiler, const std::string& call
 
 // Each form of the call in Mama's constructor that the table of lesson 5 names, with each compiler
 // that it names, built at -O0 and at -O2, does what its cell says.
-TEST_F(WhileBuilt, EachFormOfThePureVirtualCallDoesWhatTheLessonsTableSays) {
+TEST_F(PureVirtualCall, InEachFormDoesWhatTheLessonsTableSays) {
   SKIP_WITHOUT(variantOf(experimentOf("mama-constructor-calls-show")));
   const Lines page = testsupport::linesOf(
       testsupport::contentsOf(lessons::pathOf("docs/lessons/5-construction-and-destruction.md")));
@@ -691,7 +691,7 @@ TEST_F(WhileBuilt, EachFormOfThePureVirtualCallDoesWhatTheLessonsTableSays) {
   const std::string names[] = {compilers[1], compilers[3]};
   const std::string versions[] = {compilers[2], compilers[4]};
   for (int at = 0; at < 2; ++at) {
-    SKIP_WITHOUT(lessons::shownVersion(names[at], versions[at]));
+    SKIP_WITHOUT(lessons::lessonsVersion(names[at], versions[at]));
   }
   std::set<std::string> calls;
   for (auto row = header + 2; row != page.end() && row->starts_with("|"); ++row) {

@@ -42,7 +42,7 @@ bool isOutput(const Block& block) { return block.info == "text"; }
 
 // The lines of a diagnostics block that it gives for `compiler`: each line of the block names its
 // compiler, then says what that compiler writes.
-Lines shownFor(const Lines& shown, std::string_view compiler) {
+Lines diagnosticsFor(const Lines& shown, std::string_view compiler) {
   Lines lines;
   for (const std::string& line : shown) {
     const std::size_t nameEnd = line.find(' ');
@@ -88,7 +88,7 @@ TEST_P(Snippets, GetExactlyTheErrorsAndWarningsShown) {
     if (compilerTool(compiler).path.empty()) continue;
     const Outcome outcome = testsupport::runAsShown(commandFor(command, compiler));
     EXPECT_EQ(outcome.status == 0, GetParam().compiles) << compiler << "\n" << outcome.out;
-    EXPECT_EQ(testsupport::diagnostics(outcome.out), shownFor(diagnostics.lines, compiler))
+    EXPECT_EQ(testsupport::diagnostics(outcome.out), diagnosticsFor(diagnostics.lines, compiler))
         << compiler << "\n"
         << outcome.out;
   }
@@ -149,7 +149,7 @@ TEST_F(UniquePointers, ToMamaStopAtMamasProtectedDestructor) {
       EXPECT_TRUE(match[1].str().ends_with("/bits/unique_ptr.h")) << compiler << ": " << line;
       said.push_back(match[2]);
     }
-    EXPECT_EQ(said, shownFor(diagnostics, compiler)) << compiler << "\n" << outcome.out;
+    EXPECT_EQ(said, diagnosticsFor(diagnostics, compiler)) << compiler << "\n" << outcome.out;
   }
 }
 

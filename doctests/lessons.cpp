@@ -284,7 +284,7 @@ Prerequisite variantOf(const Experiment& experiment) {
   return {EXPERIMENTS_DIR "/" + experiment.patch + "/" + experiment.program, ""};
 }
 
-std::string shownPathOf(std::string_view program) {
+std::string learnersPathOf(std::string_view program) {
   return "./build/default/" + std::string(program) + "/" + std::string(program);
 }
 
@@ -298,7 +298,7 @@ void expectRunsOf(const Block& block, std::string_view program, const std::strin
   const std::vector<testsupport::ShownRun> runs = testsupport::runsIn(block);
   ASSERT_FALSE(runs.empty()) << block.where();
   for (const testsupport::ShownRun& run : runs) {
-    EXPECT_EQ(run.command, shownPathOf(program)) << block.where();
+    EXPECT_EQ(run.command, learnersPathOf(program)) << block.where();
     const std::string where = block.document + ":" + std::to_string(run.line);
     const Outcome outcome =
         testsupport::expectTranscriptMatches(run.shown, path, promptOf(program), where);
@@ -320,7 +320,7 @@ std::string majorVersionOf(const std::string& compiler) {
   return said.out.substr(0, said.out.find_first_of(".\n"));
 }
 
-std::string_view shownVersionOf(std::string_view compiler) {
+std::string_view lessonsVersionOf(std::string_view compiler) {
   if (compiler == "g++") return "12";
   if (compiler == "clang++") return "14";
   return "";
@@ -345,7 +345,7 @@ std::string dumpedVersionOf(const std::string& compiler) {
 Prerequisite ofTheShownVersion(Prerequisite tool, std::string_view name) {
   if (tool.path.empty()) return tool;
   const std::string version = dumpedVersionOf(tool.path);
-  const std::string_view shown = shownVersionOf(name);
+  const std::string_view shown = lessonsVersionOf(name);
   if (version == shown) return tool;
   return {"", "the lessons show what " + std::string(name) + " " + std::string(shown) +
                   " writes and makes, and " + tool.path + " is " + std::string(name) + " " +
@@ -359,13 +359,13 @@ Prerequisite compilerAsShown(const std::string& compiler) {
                            compiler);
 }
 
-Prerequisite shownVersion(const std::string& compiler, const std::string& said) {
-  EXPECT_EQ(said, shownVersionOf(compiler))
-      << "the lessons show " << compiler << " " << shownVersionOf(compiler);
+Prerequisite lessonsVersion(const std::string& compiler, const std::string& said) {
+  EXPECT_EQ(said, lessonsVersionOf(compiler))
+      << "the lessons show " << compiler << " " << lessonsVersionOf(compiler);
   return compilerAsShown(compiler);
 }
 
-const Prerequisite& shownCompiler() {
+const Prerequisite& lessonsCompiler() {
   static const Prerequisite compiler = ofTheShownVersion(
       {compilerName().empty() ? "" : COMPILER,
        "the lessons show what g++ and clang++ say, and this build's compiler is " COMPILER_ID},
@@ -418,7 +418,7 @@ std::string outputOf(const Block& command,
 Outcome runWithVariant(const Block& command, const Experiment& experiment) {
   const Prerequisite variant = variantOf(experiment);
   const std::string commands = replaced(testsupport::joined(command.lines),
-                                        {{shownPathOf(experiment.program), variant.path}});
+                                        {{learnersPathOf(experiment.program), variant.path}});
   return testsupport::runInShell(commands, SOURCE_DIR);
 }
 

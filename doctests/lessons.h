@@ -120,7 +120,7 @@ std::string patchedSourcesOf(const Experiment& experiment);
 Prerequisite variantOf(const Experiment& experiment);
 
 // The path by which the lessons run a program, as ./build/default/teardown/teardown.
-std::string shownPathOf(std::string_view program);
+std::string learnersPathOf(std::string_view program);
 
 // A program's prompt.
 std::string_view promptOf(std::string_view program);
@@ -138,7 +138,7 @@ std::string majorVersionOf(const std::string& compiler);
 
 // The major version of g++ or of clang++ whose words and code the lessons show: "12" for g++ and
 // "14" for clang++, the compilers of Debian 12; "" for another name.
-std::string_view shownVersionOf(std::string_view compiler);
+std::string_view lessonsVersionOf(std::string_view compiler);
 
 // The compiler that the lessons call `compiler`, g++ or clang++, as their commands find it on
 // PATH, where it is of the version that they show; another version skips, with the reason.
@@ -146,10 +146,10 @@ Prerequisite compilerAsShown(const std::string& compiler);
 
 // Expects `said`, the version that a page gives `compiler`, to be the one that the lessons show,
 // and returns the compiler as compilerAsShown finds it.
-Prerequisite shownVersion(const std::string& compiler, const std::string& said);
+Prerequisite lessonsVersion(const std::string& compiler, const std::string& said);
 
 // This build's compiler, for what the lessons show of g++ and clang++ alike.
-const Prerequisite& shownCompiler();
+const Prerequisite& lessonsCompiler();
 
 // g++ as this build's compiler, for what only g++ makes: its class dump and its machine code.
 const Prerequisite& gppBuild();
