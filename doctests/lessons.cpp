@@ -220,36 +220,10 @@ std::string sectionUpTo(const Block& block) {
   return section;
 }
 
-namespace {
-
-// The experiment that a line of the list gives.
-Experiment experimentFrom(const std::string& line) {
-  std::istringstream fields(line);
-  Experiment experiment;
-  std::string outcome;
-  fields >> experiment.patch >> experiment.program >> outcome;
-  if (outcome != "runs" && outcome != "fails-to-link") {
-    throw std::runtime_error("docs/experiments/experiments.txt: " + experiment.patch +
-                             " neither runs nor fails-to-link");
-  }
-  experiment.links = outcome == "runs";
-  for (std::string field; fields >> field;) {
-    (field.starts_with("-") ? experiment.options : experiment.files).push_back(field);
-  }
-  return experiment;
-}
-
-}  // namespace
-
 const std::vector<Experiment>& experiments() {
-  static const std::vector<Experiment> listed = [] {
-    std::vector<Experiment> found;
-    const std::string list = SOURCE_DIR "/docs/experiments/experiments.txt";
-    for (const std::string& line : testsupport::linesOf(testsupport::contentsOf(list))) {
-      if (!line.empty() && !line.starts_with("#")) found.push_back(experimentFrom(line));
-    }
-    return found;
-  }();
+  static const std::vector<Experiment> listed{
+#include "listed_experiments.inc"
+  };
   return listed;
 }
 

@@ -89,7 +89,9 @@ void expectChangesExactly(const std::string& patch, const std::vector<std::strin
 // block's experiment edits.
 std::string sectionUpTo(const Block& block);
 
-// An experiment, one line of docs/experiments/experiments.txt.
+// An experiment, one line of docs/experiments/experiments.txt, which
+// docs/experiments/CMakeLists.txt reads for the build and writes out as a row of
+// listed_experiments.inc for the tests.
 struct Experiment {
   std::string patch;                 // the patch's name, without ".patch", and its variant's
   std::string program;               // teardown or lineage
