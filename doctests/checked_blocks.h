@@ -54,7 +54,8 @@ inline constexpr CheckedBlock kCheckedBlocks[] = {
      "Claims/Prose.StatesWhatItsBlocksShow/typeid_name"},
     {"docs/lessons/1-what-virtual-changes.md", "snippet vtable_model",
      "SnippetFiles.AreWhatTheLessonsShow "
-     "Claims/Prose.StatesWhatItsBlocksShow/exercise_table"},
+     "Claims/Prose.StatesWhatItsBlocksShow/exercise_table "
+     "UnreadBlocks.DISABLED_AreLeftUnreadByThisTestOnPurpose"},
     {"docs/lessons/1-what-virtual-changes.md", "command vtable_model",
      "Model.CallsEachObjectsOwnShowThroughItsTable"},
     {"docs/lessons/1-what-virtual-changes.md", "vtable_model",

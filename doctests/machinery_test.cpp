@@ -9,6 +9,7 @@
 
 #include "lessons.h"
 #include "pages.h"
+#include "run.h"
 #include "test_tree.h"
 
 namespace {
@@ -64,6 +65,26 @@ TEST(ExpectChangesExactly, FailsForAFileMoreOrAFileFewer) {
       lessons::expectChangesExactly(
           patch, {"lineage/mama.cpp", "lineage/mama.h", "lineage/main.cpp"}, "fewer.patch"),
       "fewer.patch changes other files");
+}
+
+// A test that the table says reads a block of lesson 1, and that reads none, on purpose. It is
+// disabled, and the test below runs it alone, in a process of its own, to see it fail.
+class UnreadBlocks : public lessons::LessonTest {};
+
+TEST_F(UnreadBlocks, DISABLED_AreLeftUnreadByThisTestOnPurpose) {}
+
+// A test that ends without a failure, and without reading each block that its row gives it, fails
+// at its end.
+TEST_F(UnreadBlocks, FailATestThatPassedWithoutReadingThem) {
+  const testsupport::Outcome outcome =
+      testsupport::run({"/proc/self/exe", "--gtest_also_run_disabled_tests",
+                        "--gtest_filter=UnreadBlocks.DISABLED_AreLeftUnreadByThisTestOnPurpose"},
+                       {.name = "UnreadBlocks"});
+  EXPECT_EQ(outcome.status, 1) << outcome.out;
+  EXPECT_NE(outcome.out.find("says that UnreadBlocks.DISABLED_AreLeftUnreadByThisTestOnPurpose "
+                             "reads the block snippet vtable_model"),
+            std::string::npos)
+      << outcome.out;
 }
 
 }  // namespace

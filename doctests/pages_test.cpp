@@ -1338,7 +1338,10 @@ std::set<std::string> testsListedBy(const std::string& binary, const std::string
     if (!name.starts_with(" ")) {
       suite = name;
     } else {
-      names.insert(prefix + suite + trimmed(name));
+      // ctest names a disabled test without the prefix that disables it.
+      std::string test = trimmed(name);
+      if (test.starts_with("DISABLED_")) test.erase(0, std::string_view("DISABLED_").size());
+      names.insert(prefix + suite + test);
     }
   }
   return names;
