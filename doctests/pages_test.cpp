@@ -1341,7 +1341,7 @@ std::set<std::string> testsListedBy(const std::string& binary, const std::string
       // ctest names a disabled test without the prefix that disables it.
       std::string test = trimmed(name);
       if (test.starts_with("DISABLED_")) test.erase(0, std::string_view("DISABLED_").size());
-      names.insert(prefix + suite + test);
+      names.insert(std::string(prefix).append(suite).append(test));
     }
   }
   return names;
