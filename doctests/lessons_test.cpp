@@ -462,6 +462,17 @@ Lines functionIn(const Lines& assembly, const std::string& function, std::string
                               [&](const std::string& line) { return line.starts_with(end); })};
 }
 
+// The assembly that the clang++ at `clang` makes with `command`, a command that the prose names,
+// as the pages show machine code: run as a reader types it, or in `folder` where one is given.
+Lines assemblyByClang(const std::string& clang, const std::string& command,
+                      const std::string& folder = "") {
+  const std::string withClang = lessons::replaced(command, {{"clang++ ", clang + " "}});
+  const Outcome compiled = folder.empty() ? testsupport::runAsShown(withClang)
+                                          : testsupport::runInShell(withClang, folder);
+  EXPECT_EQ(compiled.status, 0) << compiled.out;
+  return testsupport::asShownMachineCode(compiled.out);
+}
+
 // The figure of a line of the cost block.
 int costOf(const std::string& way) {
   return numberIn(shown("call cost"), "^" + way + R"(: (\d+) instructions a call$)");
@@ -1459,12 +1470,9 @@ int main() { Derived derived; }
      [](const std::smatch& said) {
        const testsupport::Prerequisite clang = lessons::compilerAsShown("clang++");
        SKIP_WITHOUT(clang);
-       const Outcome compiled =
-           testsupport::runAsShown(lessons::replaced(said[1], {{"clang++ ", clang.path + " "}}));
-       ASSERT_EQ(compiled.status, 0) << compiled.out;
-       const Lines assembly = testsupport::asShownMachineCode(compiled.out);
+       const Lines assembly = assemblyByClang(clang.path, said[1]);
        const Lines body = functionIn(assembly, "_Z14showLocalChildv", ".Lfunc_end");
-       ASSERT_FALSE(body.empty()) << compiled.out;
+       ASSERT_FALSE(body.empty()) << joined(assembly);
        EXPECT_TRUE(holdsLine(body, "callq *(%rax)")) << joined(body);
        EXPECT_FALSE(holdsLine(body, "callq _ZN5Child4showEv@PLT")) << joined(body);
      }},
@@ -1475,30 +1483,25 @@ int main() { Derived derived; }
        SKIP_WITHOUT(clang);
        const lessons::Experiment& experiment = lessons::experimentOf("inline-constructors");
        SKIP_WITHOUT(lessons::variantOf(experiment));
-       const Outcome compiled =
-           testsupport::runInShell(lessons::replaced(said[1], {{"clang++ ", clang.path + " "}}),
-                                   lessons::patchedSourcesOf(experiment));
-       ASSERT_EQ(compiled.status, 0) << compiled.out;
-       const Lines assembly = testsupport::asShownMachineCode(compiled.out);
-       EXPECT_EQ(std::count(assembly.begin(), assembly.end(), "callq *(%rax)"), 1) << compiled.out;
+       const Lines assembly =
+           assemblyByClang(clang.path, said[1], lessons::patchedSourcesOf(experiment));
+       EXPECT_EQ(std::count(assembly.begin(), assembly.end(), "callq *(%rax)"), 1)
+           << joined(assembly);
        EXPECT_EQ(std::count_if(assembly.begin(), assembly.end(),
                                [](const std::string& line) {
                                  return line.find("4showEv") != std::string::npos;
                                }),
                  0)
-           << compiled.out;
+           << joined(assembly);
      }},
     {"clangs_likely_class", "docs/lessons/asides/guessing-the-class.md",
      R"(clang\+\+ 14 makes no such bet here: `(clang\+\+ [^`]+)` jumps through the table in `showMama` at once, and copies in no `puts`)",
      [](const std::smatch& said) {
        const testsupport::Prerequisite clang = lessons::compilerAsShown("clang++");
        SKIP_WITHOUT(clang);
-       const Outcome compiled =
-           testsupport::runAsShown(lessons::replaced(said[1], {{"clang++ ", clang.path + " "}}));
-       ASSERT_EQ(compiled.status, 0) << compiled.out;
-       const Lines assembly = testsupport::asShownMachineCode(compiled.out);
+       const Lines assembly = assemblyByClang(clang.path, said[1]);
        const Lines body = functionIn(assembly, "_Z8showMamaP4Mama", ".Lfunc_end");
-       ASSERT_FALSE(body.empty()) << compiled.out;
+       ASSERT_FALSE(body.empty()) << joined(assembly);
        const auto jump = std::find_if(body.begin(), body.end(), [](const std::string& line) {
          return line.starts_with("jmpq *(%rax)");
        });
