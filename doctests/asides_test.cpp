@@ -15,7 +15,6 @@
 
 namespace {
 
-using lessons::LessonTest;
 using lessons::outputOf;
 using lessons::Prerequisite;
 using lessons::shown;
@@ -26,7 +25,7 @@ using testsupport::Outcome;
 
 const Prerequisite kClang = lessons::compilerAsShown("clang++");
 
-class MicrosoftAbi : public LessonTest {
+class MicrosoftAbi : public testing::Test {
  protected:
   // libc++'s headers, which clang++ needs to compile base.h for Visual C++'s target, in the
   // folder that the aside's command finds. Where clang++ compiles with them, as the libcxx preset
@@ -56,7 +55,7 @@ class MicrosoftAbi : public LessonTest {
 
 TEST_F(MicrosoftAbi, LaysOutLineagesTablesAsTheAsideShows) {
   SKIP_WITHOUT(kClang);
-  lessons::expectShows("microsoft tables of lineage",
+  lessons::expectShows("output microsoft tables of lineage",
                        outputOf(shownBlock("command microsoft tables of lineage")));
 }
 
@@ -65,7 +64,7 @@ TEST_F(MicrosoftAbi, LaysOutTeardownsTablesWithOneDestructorSlot) {
   const Prerequisite headers = libcxxHeaders();
   SKIP_WITHOUT(headers);
   lessons::expectShows(
-      "microsoft tables of teardown",
+      "output microsoft tables of teardown",
       outputWithLibcxx(shownBlock("command microsoft tables of teardown"), headers.path));
 }
 
@@ -74,10 +73,10 @@ TEST_F(MicrosoftAbi, DeletesThroughTwoSlotsUnderItaniumsAndOneSlotAndAFlagUnderM
   SKIP_WITHOUT(kClang);
   const Prerequisite headers = libcxxHeaders();
   SKIP_WITHOUT(headers);
-  lessons::expectExcerptShows("itanium destructor calls",
+  lessons::expectExcerptShows("excerpt itanium destructor calls",
                               asShownMachineCode(outputWithLibcxx(
                                   shownBlock("command itanium destructor calls"), headers.path)));
-  lessons::expectExcerptShows("microsoft destructor calls",
+  lessons::expectExcerptShows("excerpt microsoft destructor calls",
                               asShownMachineCode(outputWithLibcxx(
                                   shownBlock("command microsoft destructor calls"), headers.path)));
 }
@@ -87,7 +86,7 @@ TEST_F(MicrosoftAbi, GivesTheSizesOfBaseAndDerivedOn32And64BitWindows) {
   const Prerequisite headers = libcxxHeaders();
   SKIP_WITHOUT(headers);
   lessons::expectShows(
-      "microsoft record layouts",
+      "output microsoft record layouts",
       outputWithLibcxx(shownBlock("command microsoft record layouts"), headers.path));
 }
 
@@ -101,7 +100,7 @@ TEST_F(MicrosoftAbi, WritesEachTableIntoTheObjectFileThatNeedsIt) {
   SKIP_WITHOUT(kNm);
   SKIP_WITHOUT(kObjdump);
   const std::string object = testsupport::scratch("constructors.obj");
-  lessons::expectShows("microsoft object file of lineage",
+  lessons::expectShows("output microsoft object file of lineage",
                        outputOf(shownBlock("command microsoft object file of lineage"),
                                 {{"-o /tmp/constructors.obj", "-o " + object},
                                  {"nm /tmp/constructors.obj", "nm " + object},
@@ -110,12 +109,14 @@ TEST_F(MicrosoftAbi, WritesEachTableIntoTheObjectFileThatNeedsIt) {
   std::filesystem::remove(object);
 }
 
-class Platforms : public LessonTest {};
-
 // The MSYS2 commands install MinGW-w64's compiler, CMake and Ninja, which the README's
 // prerequisites name, and then build and run as the README's Quick start does on Linux.
-TEST_F(Platforms, BuildOnWindowsAsTheQuickStartBuildsOnLinux) {
-  const testsupport::Lines& commands = shown("msys2 build");
+class Msys2 : public testing::TestWithParam<testsupport::Block> {};
+
+// The runner of the commands for MSYS2, which CI cannot run: each installs the i686 tools and then
+// builds and runs as the README's Quick start does, with the program's .exe.
+TEST_P(Msys2, BuildsAsTheQuickStartBuildsOnLinux) {
+  const testsupport::Lines& commands = GetParam().lines;
   ASSERT_EQ(commands.size(), 2U);
   EXPECT_EQ(commands[0],
             "pacman -S --needed mingw-w64-i686-gcc mingw-w64-i686-cmake "
@@ -129,5 +130,8 @@ TEST_F(Platforms, BuildOnWindowsAsTheQuickStartBuildsOnLinux) {
   }
   EXPECT_EQ(commands[1], quickStart + ".exe");
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, Msys2, testing::ValuesIn(lessons::markedBlocksOfKind("msys2")),
+                         lessons::testNameOf);
 
 }  // namespace

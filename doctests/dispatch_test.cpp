@@ -27,7 +27,6 @@
 
 namespace {
 
-using lessons::LessonTest;
 using lessons::outputOf;
 using lessons::shown;
 using lessons::shownBlock;
@@ -125,24 +124,17 @@ std::map<int, std::string> gdbSlotsOf(const Lines& report, const std::regex& slo
   return slots;
 }
 
-class Runs : public LessonTest {};
-
-TEST_F(Runs, OfTeardownIsWhatItPrints) {
-  const testsupport::Block& run = shownBlock("run teardown");
-  ASSERT_EQ(testsupport::runsIn(run).size(), 1U) << run.where();
-  lessons::expectRunsOf(run, "teardown", TEARDOWN_PROGRAM);
-}
-
-class Model : public LessonTest {};
+class Model : public testing::Test {};
 
 // The plain C++ model of a call through the table, built and run as lesson 1 shows it.
 TEST_F(Model, CallsEachObjectsOwnShowThroughItsTable) {
   SKIP_WITHOUT(lessons::lessonsCompiler());
   const std::string program = testsupport::scratch("vtable_model");
-  lessons::expectShows("vtable_model", outputOf(shownBlock("command vtable_model"),
-                                                {{"g++ ", COMPILER " "},
-                                                 {"-o /tmp/vtable_model", "-o " + program},
-                                                 {"&& /tmp/vtable_model", "&& " + program}}));
+  lessons::expectShows(
+      "output vtable_model",
+      outputOf(shownBlock("command vtable_model"), {{"g++ ", COMPILER " "},
+                                                    {"-o /tmp/vtable_model", "-o " + program},
+                                                    {"&& /tmp/vtable_model", "&& " + program}}));
   std::filesystem::remove(program);
 }
 
@@ -151,7 +143,7 @@ TEST_F(Model, RunsChildsShowForAnObjectThatPointsToChildsTable) {
   const std::string source = testsupport::scratch("exercise.cpp");
   const std::string program = testsupport::scratch("exercise");
   lessons::expectShows(
-      "exercise vtable_model",
+      "output exercise vtable_model",
       outputOf(shownBlock("command exercise vtable_model"),
                {{">/tmp/exercise.cpp", ">" + source},
                 {"g++ ", COMPILER " "},
@@ -161,14 +153,14 @@ TEST_F(Model, RunsChildsShowForAnObjectThatPointsToChildsTable) {
   std::filesystem::remove(program);
 }
 
-class Rule : public LessonTest {};
+class Rule : public testing::Test {};
 
 TEST_F(Rule, TakesTheDefaultArgumentFromThePointersClassAndTheFunctionFromTheObjects) {
   SKIP_WITHOUT(eitherCompiler());
   const std::string program = testsupport::scratch("default_argument");
   for (const std::string& compiler : compilersOnPath()) {
     SCOPED_TRACE(compiler);
-    lessons::expectShows("default_argument",
+    lessons::expectShows("output default_argument",
                          outputOf(shownBlock("command default_argument"),
                                   {{"g++ ", compiler + " "},
                                    {"-o /tmp/default_argument", "-o " + program},
@@ -177,7 +169,7 @@ TEST_F(Rule, TakesTheDefaultArgumentFromThePointersClassAndTheFunctionFromTheObj
   std::filesystem::remove(program);
 }
 
-class Sizes : public LessonTest {};
+class Sizes : public testing::Test {};
 
 // Whether `compiler` builds a program for 32-bit x86, which needs the 32-bit C library and
 // runtime.
@@ -196,15 +188,15 @@ TEST_F(Sizes, OfAClassWithAVirtualFunctionAndAnIntArePaddedToItsAlignment) {
   for (const std::string& compiler : compilersOnPath()) {
     SKIP_WITHOUT(thirtyTwoBitBuildsOf(compiler));
     SCOPED_TRACE(compiler);
-    lessons::expectShows(
-        "padding", outputOf(shownBlock("command padding"), {{"g++ ", compiler + " "},
-                                                            {"-o /tmp/padding", "-o " + program},
-                                                            {"&& /tmp/padding", "&& " + program}}));
+    lessons::expectShows("output padding", outputOf(shownBlock("command padding"),
+                                                    {{"g++ ", compiler + " "},
+                                                     {"-o /tmp/padding", "-o " + program},
+                                                     {"&& /tmp/padding", "&& " + program}}));
   }
   std::filesystem::remove(program);
 }
 
-class ClassDump : public LessonTest {};
+class ClassDump : public testing::Test {};
 
 // The parts of grep's output, which it writes a line "--" between.
 std::vector<std::string> partsOf(const std::string& grepped) {
@@ -224,8 +216,8 @@ TEST_F(ClassDump, ShowsTheTablesOfTeardownsClasses) {
   const std::vector<std::string> tables =
       partsOf(outputOf(shownBlock("command tables of teardown"), {{"g++ ", COMPILER " "}}));
   ASSERT_EQ(tables.size(), 2U);
-  lessons::expectShows("vtable Base", tables[0]);
-  lessons::expectShows("vtable Derived", tables[1]);
+  lessons::expectShows("output tables of teardown: Base", tables[0]);
+  lessons::expectShows("output tables of teardown: Derived", tables[1]);
 }
 
 TEST_F(ClassDump, ShowsTheTablesOfLineagesClasses) {
@@ -233,18 +225,18 @@ TEST_F(ClassDump, ShowsTheTablesOfLineagesClasses) {
   const std::vector<std::string> tables =
       partsOf(outputOf(shownBlock("command tables of lineage"), {{"g++ ", COMPILER " "}}));
   ASSERT_EQ(tables.size(), 3U);
-  lessons::expectShows("vtable Mama", tables[0]);
-  lessons::expectShows("vtable Child", tables[1]);
-  lessons::expectShows("vtable GrandChild", tables[2]);
+  lessons::expectShows("output tables of lineage: Mama", tables[0]);
+  lessons::expectShows("output tables of lineage: Child", tables[1]);
+  lessons::expectShows("output tables of lineage: GrandChild", tables[2]);
 }
 
 TEST_F(ClassDump, ShowsTheSizesAndWhereTheHiddenPointerPoints) {
   SKIP_WITHOUT(lessons::gppBuild());
   // g++ writes the address at which it had each class, after "0x", as 0x0x7f....
   static const std::regex kAddress(R"(\(0x0x[0-9a-f]+\))");
-  const Lines& sizes = shown("sizes of teardown");
+  const Lines& sizes = shown("output sizes of teardown");
   lessons::expectShows(
-      "sizes of teardown",
+      "output sizes of teardown",
       masked(linesOf(outputOf(shownBlock("command sizes of teardown"), {{"g++ ", COMPILER " "}})),
              kAddress, "(0x0x...)"));
   // The sizes are those of this build's classes, and the hidden pointer points where the tables'
@@ -262,7 +254,7 @@ TEST_F(ClassDump, ShowsTheSizesAndWhereTheHiddenPointerPoints) {
               sizes.end())
         << table;
   }
-  EXPECT_EQ(functionsOf(shown("vtable Base")).begin()->first, kAddressPoint);
+  EXPECT_EQ(functionsOf(shown("output tables of teardown: Base")).begin()->first, kAddressPoint);
 }
 
 // With the experiment of ~Base without virtual applied, as the lesson runs the command.
@@ -274,24 +266,23 @@ TEST_F(ClassDump, ShowsNoSlotForADestructorThatIsNotVirtual) {
       joined(shown("command tables without a virtual destructor")), {{"g++ ", COMPILER " "}});
   const Outcome outcome = testsupport::runInShell(command, lessons::patchedSourcesOf(experiment));
   EXPECT_EQ(outcome.status, 0) << outcome.out;
-  lessons::expectShows("tables without a virtual destructor", outcome.out);
+  lessons::expectShows("output tables without a virtual destructor", outcome.out);
 }
 
 // In every build, and so also where the class dump cannot be checked, the tables of the lessons
 // agree with each other and with the table that gdb shows.
 TEST_F(ClassDump, ShowsTheSameSlotsInBasesAndDerivedsTablesAndInGdb) {
   static const std::regex kGdbSlot(R"(\[(\d+)\]: 0x\.\.\. <(\w+::~?\w+)\(\)>)");
-  const std::map<int, std::string> derived = functionsOf(shown("vtable Derived"));
-  std::map<int, std::string> base = functionsOf(shown("vtable Base"));
+  const std::map<int, std::string> derived =
+      functionsOf(shown("output tables of teardown: Derived"));
+  std::map<int, std::string> base = functionsOf(shown("output tables of teardown: Base"));
   for (auto& [offset, function] : base) {
     function = std::regex_replace(function, std::regex("Base"), "Derived");
   }
   EXPECT_EQ(derived.size(), 3U);
   EXPECT_EQ(base, derived);
-  EXPECT_EQ(gdbSlotsOf(shown("gdb"), kGdbSlot), derived);
+  EXPECT_EQ(gdbSlotsOf(shown("excerpt gdb"), kGdbSlot), derived);
 }
-
-class Picture : public LessonTest {};
 
 // The slots of the tables that the picture draws, by table and offset.
 std::map<std::string, std::map<int, std::string>> tablesDrawnIn(const Lines& picture) {
@@ -313,12 +304,12 @@ std::map<std::string, std::map<int, std::string>> tablesDrawnIn(const Lines& pic
 }
 
 // The picture's tables are the class dump's, entry for entry, as the dump writes the entries.
-TEST_F(Picture, DrawsTheTablesOfBaseAndDerivedAsTheClassDumpHasThem) {
+void drawsTheTablesOfBaseAndDerivedAsTheClassDumpHasThem() {
   const std::map<std::string, std::map<int, std::string>> drawn =
       tablesDrawnIn(shown("picture Base and Derived"));
   ASSERT_EQ(drawn.size(), 2U);
-  for (const auto& [table, key] :
-       {std::pair{"Base", "vtable Base"}, {"Derived", "vtable Derived"}}) {
+  for (const auto& [table, key] : {std::pair{"Base", "output tables of teardown: Base"},
+                                   {"Derived", "output tables of teardown: Derived"}}) {
     std::map<int, std::string> dumped = entriesOf(shown(key));
     for (auto& [offset, entry] : dumped) {
       entry = std::regex_replace(entry, std::regex(R"(^\((.*)\)$)"), "$1");
@@ -328,7 +319,7 @@ TEST_F(Picture, DrawsTheTablesOfBaseAndDerivedAsTheClassDumpHasThem) {
 }
 
 // Each object points to its own table's address point, at the size that the dump gives it.
-TEST_F(Picture, DrawsEachObjectPointingToItsTablesAddressPoint) {
+void drawsEachObjectPointingToItsTablesAddressPoint() {
   static const std::regex kObject(
       R"lit(subgraph (\w+)Object \["an? (\w+) object, (\d+) bytes"\])lit");
   static const std::regex kPointsTo(R"lit((\w+)Vptr -- "points to (\d+)" --> (\w+?)(\d+)$)lit");
@@ -352,10 +343,10 @@ TEST_F(Picture, DrawsEachObjectPointingToItsTablesAddressPoint) {
 
 // Only the slot that gdb names by the deleting destructor's mangled name, D0, is drawn as the one
 // that gives the object's storage back.
-TEST_F(Picture, DrawsOnlyTheDeletingDestructorAsGivingTheStorageBack) {
+void drawsOnlyTheDeletingDestructorAsGivingTheStorageBack() {
   static const std::regex kMangled(R"lit(^\[(\d+)\]: 0x\.\.\. <(_Z\w+)>$)lit");
   static const std::regex kEdge(R"lit(derived(\d+) --> \w+\["(.*)"\])lit");
-  const std::map<int, std::string> mangled = gdbSlotsOf(shown("gdb"), kMangled);
+  const std::map<int, std::string> mangled = gdbSlotsOf(shown("excerpt gdb"), kMangled);
   int edges = 0;
   for (const std::string& line : shown("picture Base and Derived")) {
     std::smatch match;
@@ -368,7 +359,7 @@ TEST_F(Picture, DrawsOnlyTheDeletingDestructorAsGivingTheStorageBack) {
 }
 
 // The life drawn in lesson 5 stores the tables in the order that the machine code stores them.
-TEST_F(Picture, ShowsTheHiddenPointerMovingAsTheMachineCodeStoresIt) {
+void showsTheHiddenPointerMovingAsTheMachineCodeStoresIt() {
   static const std::regex kStored(R"lit(\w+\["~?\w+\(\) runs: vtable for (\w+)\+0x10"\])lit");
   static const std::regex kListed(R"(<vtable for (\w+)\+0x10>)");
   std::vector<std::string> drawn;
@@ -379,7 +370,7 @@ TEST_F(Picture, ShowsTheHiddenPointerMovingAsTheMachineCodeStoresIt) {
     }
   }
   std::vector<std::string> listed;
-  for (const std::string& line : shown("tables stored")) {
+  for (const std::string& line : shown("output tables stored")) {
     std::smatch match;
     if (std::regex_match(line, match, kListed)) listed.push_back(match[1]);
   }
@@ -389,14 +380,39 @@ TEST_F(Picture, ShowsTheHiddenPointerMovingAsTheMachineCodeStoresIt) {
   EXPECT_EQ(shown("picture a life").front(), "flowchart TB");
 }
 
-class Cxxfilt : public LessonTest {};
+// The checks of each picture of the pages, by its key: each holds the picture to the blocks that it
+// draws, which it reads by their keys.
+const std::map<std::string, std::vector<void (*)()>, std::less<>> kPictureChecks{
+    {"picture Base and Derived",
+     {&drawsTheTablesOfBaseAndDerivedAsTheClassDumpHasThem,
+      &drawsEachObjectPointingToItsTablesAddressPoint,
+      &drawsOnlyTheDeletingDestructorAsGivingTheStorageBack}},
+    {"picture a life", {&showsTheHiddenPointerMovingAsTheMachineCodeStoresIt}},
+};
+
+class Pictures : public testing::TestWithParam<testsupport::Block> {};
+
+// The runner of the pictures: a picture that no check holds to the blocks that it draws fails.
+TEST_P(Pictures, AreWhatTheBlocksThatTheyDrawShow) {
+  const auto checks = kPictureChecks.find(GetParam().key);
+  ASSERT_NE(checks, kPictureChecks.end()) << GetParam().where() << ": no check holds the picture "
+                                          << GetParam().key << " to the blocks that it draws";
+  for (void (*check)() : checks->second) check();
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, Pictures,
+                         testing::ValuesIn(lessons::markedBlocksOfKind("picture")),
+                         lessons::testNameOf);
+
+class Cxxfilt : public testing::Test {};
 
 TEST_F(Cxxfilt, ReadsTheMangledNamesBack) {
   SKIP_WITHOUT(kCxxfilt);
-  lessons::expectShows("c++filt destructors", outputOf(shownBlock("command c++filt destructors")));
+  lessons::expectShows("output c++filt destructors",
+                       outputOf(shownBlock("command c++filt destructors")));
 }
 
-class Gdb : public LessonTest {};
+class Gdb : public testing::Test {};
 
 // Besides the lines shown, the subobject whose table gdb lists is the object that `this` points
 // to, and in a build optimised as the default one gdb stops in the line that the lesson names for
@@ -408,7 +424,7 @@ TEST_F(Gdb, ShowsTheHiddenPointerOfALiveDerivedAndTheTableItPointsTo) {
   if (lessons::compilerName() == "clang++") {
     report = masked(report, std::regex(R"(_vptr\$Base)"), "_vptr.Base");
   }
-  lessons::expectExcerptShows("gdb", report);
+  lessons::expectExcerptShows("excerpt gdb", report);
 
   static const std::regex kStop(
       R"(Breakpoint 1, Derived::doSomething \(this=(0x[0-9a-f]+)\) at (\S+))");
@@ -458,7 +474,7 @@ TEST_F(Gdb, ShowsTheProgramsOwnLinesAfterThePromptAtATerminal) {
   if (lessons::compilerName() == "clang++") {
     report = masked(report, std::regex(R"(_vptr\$Base)"), "_vptr.Base");
   }
-  lessons::expectExcerptShows("gdb", report);
+  lessons::expectExcerptShows("excerpt gdb", report);
   const std::string prompt(lessons::promptOf("teardown"));
   const auto first = std::find(report.begin(), report.end(), prompt + said[1].str());
   ASSERT_NE(first, report.end()) << outcome.out;
@@ -470,24 +486,24 @@ TEST_F(Gdb, ShowsTheProgramsOwnLinesAfterThePromptAtATerminal) {
 TEST_F(Gdb, ShowsAGrandChildsHiddenPointerInItsMamaPart) {
   SKIP_WITHOUT(kGdb);
   SKIP_WITHOUT(lessons::gppBuild());
-  lessons::expectExcerptShows("exercise gdb",
+  lessons::expectExcerptShows("excerpt exercise gdb",
                               asShown(outputOf(shownBlock("command exercise gdb"))));
 }
 
 // At the program's end, a pipe gets all of its lines, after gdb's breakpoint.
 TEST_F(Gdb, PassesTheProgramsLinesOnAtItsEndWhenOutputIsAPipe) {
   SKIP_WITHOUT(kGdb);
-  lessons::expectExcerptShows("gdb continue",
+  lessons::expectExcerptShows("excerpt gdb continue",
                               asShown(outputOf(shownBlock("command gdb continue"))));
 }
 
-class Nm : public LessonTest {};
+class Nm : public testing::Test {};
 
 TEST_F(Nm, ListsThreeDestructorsOfDerivedOfWhichTwoAreOneFunction) {
   SKIP_WITHOUT(kNm);
   static const std::regex kSymbol("([0-9a-f]+) T (_ZN7DerivedD[012]Ev)");
   const std::string listed = outputOf(shownBlock("command nm"));
-  lessons::expectShows("nm", masked(linesOf(listed), std::regex("^[0-9a-f]+ "), "... "));
+  lessons::expectShows("excerpt nm", masked(linesOf(listed), std::regex("^[0-9a-f]+ "), "... "));
   std::map<std::string, std::string> addresses;
   for (const std::string& line : linesOf(listed)) {
     std::smatch match;
@@ -528,13 +544,13 @@ TEST_F(Nm, ListsThreeDestructorsOfDerivedOfWhichTwoAreOneFunction) {
 
 // The object files of the default build, which g++ makes, and those that the lesson's commands
 // make.
-class ObjectFiles : public LessonTest {};
+class ObjectFiles : public testing::Test {};
 
 TEST_F(ObjectFiles, OfTheKeyFunctionsHoldTheTables) {
   SKIP_WITHOUT(kNm);
   SKIP_WITHOUT(lessons::gppBuild());
   SKIP_WITHOUT(lessons::likeDefault());
-  lessons::expectShows("tables in mama.cpp.o",
+  lessons::expectShows("output tables in mama.cpp.o",
                        outputOf(shownBlock("command tables in mama.cpp.o")));
 }
 
@@ -542,7 +558,7 @@ TEST_F(ObjectFiles, OfTheProgramHoldNoTableOfMama) {
   SKIP_WITHOUT(kNm);
   SKIP_WITHOUT(lessons::gppBuild());
   SKIP_WITHOUT(lessons::likeDefault());
-  lessons::expectShows("exercise tables in lineage",
+  lessons::expectShows("output exercise tables in lineage",
                        masked(linesOf(outputOf(shownBlock("command exercise tables in lineage"))),
                               std::regex("^[0-9a-f]+ "), "... "));
 }
@@ -564,7 +580,7 @@ TEST_F(ObjectFiles, OfClangHoldTheKeyFunctionsTablesAsOrdinaryData) {
   SKIP_WITHOUT(kNm);
   SKIP_WITHOUT(kClangTool);
   lessons::expectShows(
-      "clang++ tables in mama.o",
+      "output clang++ tables in mama.o",
       outputWithScratchFiles(shownBlock("command clang++ tables in mama.o"), "mama.o"));
 }
 
@@ -575,9 +591,10 @@ TEST_F(ObjectFiles, HoldTheTableWhereTheFirstVirtualFunctionThatIsNotInlineIsDef
   SKIP_WITHOUT(kGppTool);
   SKIP_WITHOUT(kClangTool);
   lessons::expectShows(
-      "key_function", outputWithScratchFiles(shownBlock("command key_function"), "key_function.o"));
+      "output key_function",
+      outputWithScratchFiles(shownBlock("command key_function"), "key_function.o"));
   lessons::expectShows(
-      "key_function without inline",
+      "output key_function without inline",
       outputWithScratchFiles(shownBlock("command key_function without inline"), "key_function.o"));
 }
 
@@ -585,14 +602,14 @@ TEST_F(ObjectFiles, WithoutOptimisationHoldATableOfMamaWhereTheConstructorsAre) 
   SKIP_WITHOUT(kNm);
   SKIP_WITHOUT(kGppTool);
   const std::string prefix = testsupport::scratch("unoptimised_");
-  lessons::expectShows("exercise unoptimised object files",
+  lessons::expectShows("output exercise unoptimised object files",
                        outputOf(shownBlock("command exercise unoptimised object files"),
                                 {{"-o /tmp/$file.o", "-o " + prefix + "$file.o"},
                                  {"nm -C /tmp/$file.o", "nm -C " + prefix + "$file.o"}}));
   for (const char* file : {"main", "mama"}) std::filesystem::remove(prefix + file + ".o");
 }
 
-class Cost : public LessonTest {};
+class Cost : public testing::Test {};
 
 // Cachegrind's counts are the same from run to run of the same program, and so is their
 // difference, whatever the environment adds to both runs.
@@ -600,10 +617,11 @@ TEST_F(Cost, IsWhatCachegrindCountsOfACallThroughTheTableAndOfOneInlined) {
   SKIP_WITHOUT(kGppTool);
   SKIP_WITHOUT(kValgrindTool);
   const std::string program = testsupport::scratch("call_cost");
-  lessons::expectShows("call cost", outputOf(shownBlock("command call cost"),
-                                             {{"-o /tmp/call_cost", "-o " + program},
-                                              {"--cachegrind-out-file=/dev/null /tmp/call_cost",
-                                               "--cachegrind-out-file=/dev/null " + program}}));
+  lessons::expectShows(
+      "output call cost",
+      outputOf(shownBlock("command call cost"), {{"-o /tmp/call_cost", "-o " + program},
+                                                 {"--cachegrind-out-file=/dev/null /tmp/call_cost",
+                                                  "--cachegrind-out-file=/dev/null " + program}}));
   std::filesystem::remove(program);
 }
 
@@ -640,13 +658,13 @@ Lines directCallsTo(const Lines& code, const std::vector<std::string>& functions
   return calls;
 }
 
-class MachineCode : public LessonTest {};
+class MachineCode : public testing::Test {};
 
 TEST_F(MachineCode, TeardownCallsDoSomethingAndTheDeletingDestructorThroughTheTable) {
   SKIP_WITHOUT(kObjdump);
   SKIP_WITHOUT(lessons::likeDefault());
   const Lines code = mainOf(TEARDOWN_PROGRAM);
-  const Lines& table = shown("vtable Base");
+  const Lines& table = shown("output tables of teardown: Base");
   EXPECT_EQ(callsThroughSlot(code, slotOf(table, "Base::doSomething")), 1) << joined(code);
   EXPECT_EQ(callsThroughSlot(code, slotOf(table, "Base::~Base") + sizeof(void*)), 1)
       << joined(code);
@@ -660,7 +678,8 @@ TEST_F(MachineCode, LineageCallsShowThroughTheTableOnlyAndOnce) {
   SKIP_WITHOUT(kObjdump);
   SKIP_WITHOUT(lessons::likeDefault());
   const Lines code = mainOf(LINEAGE_PROGRAM);
-  EXPECT_EQ(callsThroughSlot(code, slotOf(shown("vtable Child"), "Child::show")), 1)
+  EXPECT_EQ(callsThroughSlot(code, slotOf(shown("output tables of lineage: Child"), "Child::show")),
+            1)
       << joined(code);
   EXPECT_EQ(directCallsTo(code, {"Child::show()", "GrandChild::show()"}), Lines()) << joined(code);
 }
@@ -673,7 +692,8 @@ TEST_F(MachineCode, GppCallsShowDirectlyWhereMainSeesTheObjectsBuilt) {
   SKIP_WITHOUT(lessons::variantOf(experiment));
   const Lines code = mainOf(lessons::variantOf(experiment).path);
   EXPECT_EQ(directCallsTo(code, {"Child::show()", "GrandChild::show()"}).size(), 2) << joined(code);
-  EXPECT_EQ(callsThroughSlot(code, slotOf(shown("vtable Child"), "Child::show")), 0)
+  EXPECT_EQ(callsThroughSlot(code, slotOf(shown("output tables of lineage: Child"), "Child::show")),
+            0)
       << joined(code);
 }
 
@@ -681,9 +701,9 @@ TEST_F(MachineCode, IsWhatTheLessonShowsOfEachMain) {
   SKIP_WITHOUT(kObjdump);
   SKIP_WITHOUT(lessons::gppBuild());
   SKIP_WITHOUT(lessons::likeDefault());
-  lessons::expectExcerptShows("objdump teardown",
+  lessons::expectExcerptShows("excerpt objdump teardown",
                               asShownMachineCode(outputOf(shownBlock("command objdump teardown"))));
-  lessons::expectExcerptShows("objdump lineage",
+  lessons::expectExcerptShows("excerpt objdump lineage",
                               asShownMachineCode(outputOf(shownBlock("command objdump lineage"))));
 }
 
@@ -696,7 +716,7 @@ TEST_F(MachineCode, IsWhatTheLessonShowsOfLineagesMainWithTheConstructorsInTheHe
   const Outcome outcome =
       lessons::runWithVariant(shownBlock("command objdump inline-constructors"), experiment);
   EXPECT_EQ(outcome.status, 0) << outcome.out;
-  lessons::expectShows("objdump inline-constructors", asShownMachineCode(outcome.out));
+  lessons::expectShows("output objdump inline-constructors", asShownMachineCode(outcome.out));
 }
 
 // Machine code as the lessons show it, with the distance from an instruction to what it names,
@@ -710,7 +730,7 @@ TEST_F(MachineCode, LineageWidensTheLineFeedFromTheFacetsCacheOrElseThroughItsTa
   SKIP_WITHOUT(lessons::gppBuild());
   SKIP_WITHOUT(lessons::likeDefault());
   lessons::expectExcerptShows(
-      "objdump lineage facet",
+      "excerpt objdump lineage facet",
       asShownWithDistances(outputOf(shownBlock("command objdump lineage facet"))));
 }
 
@@ -719,7 +739,7 @@ TEST_F(MachineCode, ChildsConstructorStoresTheAddressPointOfItsTable) {
   SKIP_WITHOUT(lessons::gppBuild());
   SKIP_WITHOUT(lessons::likeDefault());
   lessons::expectExcerptShows(
-      "objdump Child::Child",
+      "output objdump Child::Child",
       asShownWithDistances(outputOf(shownBlock("command objdump Child::Child"))));
 }
 
@@ -727,7 +747,7 @@ TEST_F(MachineCode, ConstructorAndDestructorStoreTheirOwnTablesInTurn) {
   SKIP_WITHOUT(kObjdump);
   SKIP_WITHOUT(lessons::gppBuild());
   SKIP_WITHOUT(lessons::likeDefault());
-  lessons::expectShows("tables stored", outputOf(shownBlock("command tables stored")));
+  lessons::expectShows("output tables stored", outputOf(shownBlock("command tables stored")));
 }
 
 TEST_F(MachineCode, TheDeletingDestructorGivesBackTheSizeOfItsClass) {
@@ -735,7 +755,7 @@ TEST_F(MachineCode, TheDeletingDestructorGivesBackTheSizeOfItsClass) {
   SKIP_WITHOUT(kCxxfilt);
   SKIP_WITHOUT(lessons::gppBuild());
   SKIP_WITHOUT(lessons::likeDefault());
-  lessons::expectExcerptShows("objdump D0",
+  lessons::expectExcerptShows("excerpt objdump D0",
                               asShownMachineCode(outputOf(shownBlock("command objdump D0"))));
 }
 
@@ -747,8 +767,8 @@ TEST_F(MachineCode, GppHandsOperatorDeleteTheSizeOfABaseAndClangNone) {
   SKIP_WITHOUT(lessons::variantOf(experiment));
   const std::string command = joined(shown("command delete without virtual"));
   for (const auto& [compiler, package, key] :
-       {std::tuple{"g++", "g++", "g++ delete without virtual"},
-        {"clang++", "clang", "clang++ delete without virtual"}}) {
+       {std::tuple{"g++", "g++", "output delete without virtual: g++"},
+        {"clang++", "clang", "output delete without virtual: clang++"}}) {
     SKIP_WITHOUT(lessons::compilerAsShown(compiler));
     const Outcome outcome =
         testsupport::runInShell(lessons::replaced(command, {{"g++ ", std::string(compiler) + " "}}),
@@ -766,7 +786,7 @@ TEST_F(MachineCode, LibstdcxxsOperatorDeleteDropsTheSizeOnTheWayToFree) {
   const Outcome outcome =
       testsupport::runAsShown(joined(shown("command libstdc++ operator delete")));
   EXPECT_EQ(outcome.status, 0) << outcome.out;
-  lessons::expectShows("libstdc++ operator delete",
+  lessons::expectShows("output libstdc++ operator delete",
                        masked(asShownMachineCode(outcome.out), std::regex("0x[0-9a-f]+"), "0x..."));
 }
 
@@ -779,19 +799,19 @@ Lines assemblyOf(const testsupport::Block& command) {
 TEST_F(MachineCode, CallsDirectlyWhereItKnowsTheClassAndWithoutOptimisationOnlyThere) {
   SKIP_WITHOUT(kGppTool);
   SKIP_WITHOUT(kCxxfilt);
-  lessons::expectShows("assembly known_class", assemblyOf(shownBlock("command known_class")));
+  lessons::expectShows("output known_class", assemblyOf(shownBlock("command known_class")));
 }
 
 TEST_F(MachineCode, EndingALineTestsTheFacetsSlotBeforeItCallsThroughIt) {
   SKIP_WITHOUT(kGppTool);
   SKIP_WITHOUT(kCxxfilt);
-  lessons::expectExcerptShows("assembly end_line", assemblyOf(shownBlock("command end_line")));
+  lessons::expectExcerptShows("excerpt end_line", assemblyOf(shownBlock("command end_line")));
 }
 
 TEST_F(MachineCode, GuessesTheOneClassWhoseShowItSees) {
   SKIP_WITHOUT(kGppTool);
   SKIP_WITHOUT(kCxxfilt);
-  lessons::expectExcerptShows("assembly likely_class",
+  lessons::expectExcerptShows("excerpt likely_class",
                               assemblyOf(shownBlock("command likely_class")));
 }
 
@@ -804,7 +824,7 @@ TEST_F(MachineCode, LinkTimeOptimisationCallsEachShowDirectly) {
                 {{"g++ ", std::string(kGppTool.path) + " "},
                  {"-o /tmp/lineage_lto", "-o " + program},
                  {"--no-show-raw-insn /tmp/lineage_lto", "--no-show-raw-insn " + program}})),
-            shown("flto"));
+            shown("output flto"));
   std::filesystem::remove(program);
 }
 
@@ -825,7 +845,7 @@ TEST_F(MachineCode, ClangCallsDoSomethingThroughTheTableInBasesConstructorAndGpp
     EXPECT_EQ(outcome.status, 0) << outcome.out;
     return asShownMachineCode(outcome.out);
   };
-  lessons::expectExcerptShows("clang++ Base::Base", assemblyBy(kClangTool.path));
+  lessons::expectExcerptShows("excerpt clang++ Base::Base", assemblyBy(kClangTool.path));
   const Lines gpp = assemblyBy(kGppTool.path);
   ASSERT_FALSE(gpp.empty());
   EXPECT_EQ(gpp.front(), "Base::Base():");
@@ -838,7 +858,7 @@ TEST_F(MachineCode, ClangCallsDoSomethingThroughTheTableInBasesConstructorAndGpp
 }
 
 // What libstdc++'s and libc++'s facets do when a stream widens its line feeds.
-class Facet : public LessonTest {
+class Facet : public testing::Test {
  protected:
   // clang++ with libc++'s headers and libraries, which the aside's second command needs.
   static testsupport::Prerequisite libcxx() {
@@ -863,10 +883,11 @@ class Facet : public LessonTest {
 TEST_F(Facet, OfLibstdcxxWidensOneCharacterThroughTheTableOnlyOnce) {
   SKIP_WITHOUT(kGppTool);
   const std::string program = testsupport::scratch("widen_calls");
-  lessons::expectShows("widen_calls", outputOf(shownBlock("command widen_calls"),
-                                               {{"g++ ", std::string(kGppTool.path) + " "},
-                                                {"-o /tmp/widen_calls ", "-o " + program + " "},
-                                                {"&& /tmp/widen_calls", "&& " + program}}));
+  lessons::expectShows(
+      "output widen_calls",
+      outputOf(shownBlock("command widen_calls"), {{"g++ ", std::string(kGppTool.path) + " "},
+                                                   {"-o /tmp/widen_calls ", "-o " + program + " "},
+                                                   {"&& /tmp/widen_calls", "&& " + program}}));
   std::filesystem::remove(program);
 }
 
@@ -874,7 +895,7 @@ TEST_F(Facet, OfLibstdcxxWidensOneCharacterThroughTheTableOnlyOnce) {
 TEST_F(Facet, OfLibcxxWidensEachCharacterThroughTheTable) {
   SKIP_WITHOUT(libcxx());
   const std::string program = testsupport::scratch("widen_calls_libcxx");
-  lessons::expectShows("widen_calls libc++",
+  lessons::expectShows("output widen_calls libc++",
                        outputOf(shownBlock("command widen_calls libc++"),
                                 {{"clang++ ", std::string(kClangTool.path) + " "},
                                  {"-o /tmp/widen_calls_libcxx ", "-o " + program + " "},

@@ -27,15 +27,11 @@
 namespace {
 
 using lessons::Block;
-using lessons::blocksOfThisTest;
 using lessons::Experiment;
 using lessons::experimentOf;
-using lessons::LessonTest;
-using lessons::LessonTestWithParam;
 using lessons::sectionUpTo;
 using lessons::shown;
 using lessons::shownBlock;
-using lessons::theOne;
 using lessons::variantOf;
 using testsupport::joined;
 using testsupport::Lines;
@@ -272,18 +268,21 @@ INSTANTIATE_TEST_SUITE_P(
                        {"+doSomething();"}}),
     testing::PrintToStringParamName());
 
-class Patches : public LessonTestWithParam<Experiment> {};
+class Patches : public testing::TestWithParam<Experiment> {};
 
 // The one test that fails when a patch no longer applies, as the learner's git apply and patch
 // make it, when the lesson shows it otherwise than the file holds it, or when it changes another
 // file than the list and its lesson name.
 TEST_P(Patches, ApplyAsTheirLessonShows) {
   const Experiment& experiment = GetParam();
-  const std::vector<const Block*> blocks = blocksOfThisTest();
-  const Block& patch = theOne(blocks, "the patch", lessons::isPatch);
-  const Block& apply = theOne(blocks, "how to apply it", isApply);
-  const Block& revert = theOne(blocks, "how to take it out", isRevert);
-  const Block& withoutGit = theOne(blocks, "how to apply it without git", isApplyWithoutGit);
+  const Block& patch = shownBlock("patch " + experiment.patch);
+  const Block& apply = shownBlock("apply " + experiment.patch);
+  const Block& revert = shownBlock("revert " + experiment.patch);
+  const Block& withoutGit = shownBlock("apply without git");
+  EXPECT_TRUE(lessons::isPatch(patch)) << patch.where();
+  EXPECT_TRUE(isApply(apply)) << apply.where();
+  EXPECT_TRUE(isRevert(revert)) << revert.where();
+  EXPECT_TRUE(isApplyWithoutGit(withoutGit)) << withoutGit.where();
   const std::string patchFile = lessons::patchFileOf(experiment);
   EXPECT_EQ(joined(patch.lines), testsupport::contentsOf(patchFile))
       << patch.where() << " shows " << patchFile << " otherwise than the file holds it";
@@ -369,7 +368,7 @@ std::vector<Experiment> linkingExperiments() {
   return linking;
 }
 
-class InALearnersTree : public LessonTestWithParam<Experiment> {};
+class InALearnersTree : public testing::TestWithParam<Experiment> {};
 
 // A learner's way through the experiment, in a copy of the tree with its default build: the
 // lesson's commands apply the patch and build, the program then runs as the lesson shows, and the
@@ -377,20 +376,16 @@ class InALearnersTree : public LessonTestWithParam<Experiment> {};
 TEST_P(InALearnersTree, BuildsRunsAndTakesBackAsTheLessonShows) {
   SKIP_WITHOUT(lessons::learnersTools());
   const Experiment& experiment = GetParam();
-  const std::vector<const Block*> blocks = blocksOfThisTest();
-  const Block& apply = theOne(blocks, "how to apply it", isApply);
-  const Block& revert = theOne(blocks, "how to take it out", isRevert);
+  const Block& apply = shownBlock("apply " + experiment.patch);
+  const Block& revert = shownBlock("revert " + experiment.patch);
   const lessons::LearnersTree tree(experiment.patch);
   ASSERT_EQ(tree.built().status, 0) << tree.built().out;
   const Outcome applied = tree.run(joined(apply.lines));
   ASSERT_EQ(applied.status, 0) << apply.where() << "\n" << applied.out;
   const std::string program =
       tree.path() + "/build/default/" + experiment.program + "/" + experiment.program;
-  for (const Block* block : blocks) {
-    if (block == &apply || block == &revert) continue;
-    ASSERT_TRUE(lessons::isTranscript(*block))
-        << block->where() << " is given to this test, which reads only runs of the program";
-    lessons::expectRunsOf(*block, experiment.program, program);
+  for (const Block& run : lessons::markedBlocksOfKind("run")) {
+    if (run.name() == experiment.patch) lessons::expectRunsOf(run, experiment.program, program);
   }
   const Outcome reverted = tree.run(joined(revert.lines));
   EXPECT_EQ(reverted.status, 0) << revert.where() << "\n" << reverted.out;
@@ -404,7 +399,7 @@ TEST_P(InALearnersTree, BuildsRunsAndTakesBackAsTheLessonShows) {
 INSTANTIATE_TEST_SUITE_P(Experiments, InALearnersTree, testing::ValuesIn(linkingExperiments()),
                          lessons::nameOf);
 
-class Linker : public LessonTest {};
+class Linker : public testing::Test {};
 
 // The way through the experiment whose program does not link: the build stops with the
 // linker's words, the object file that should hold the table only uses it, and taking the patch
@@ -423,7 +418,7 @@ TEST_F(Linker, NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined) {
       "build child-show-undefined",
       testsupport::masked(testsupport::linesOf(applied.out), std::regex(tree.path()), "..."));
   const Outcome listed = tree.run(joined(shown("command tables in mama.cpp.o")));
-  lessons::expectShows("tables in mama.cpp.o without Child::show", listed.out);
+  lessons::expectShows("output tables in mama.cpp.o: without Child::show", listed.out);
   const Outcome reverted = tree.run(joined(shown("revert child-show-undefined")));
   EXPECT_EQ(reverted.status, 0) << reverted.out;
 }
@@ -449,49 +444,7 @@ TEST(Experiments, EachPatchOfTheFolderIsListedAndEachListedOneIsAPatch) {
   EXPECT_EQ(patches, listed);
 }
 
-// A run that a lesson shows of an experiment's program, replayed on the experiment's variant.
-struct VariantRun {
-  const char* name;             // the name of its test, as the table of checked blocks names it
-  const char* key;              // the block that shows the run
-  const char* patch;            // the experiment
-  bool pastUndefinedBehaviour;  // whether it goes on past undefined behaviour, where a sanitized
-                                // build stops
-
-  friend void PrintTo(const VariantRun& run, std::ostream* os) { *os << run.name; }
-};
-
-class Variants : public LessonTestWithParam<VariantRun> {};
-
-TEST_P(Variants, RunAsTheLessonShows) {
-  const Experiment& experiment = experimentOf(GetParam().patch);
-  SKIP_WITHOUT(variantOf(experiment));
-  if (GetParam().pastUndefinedBehaviour) {
-    SKIP_WITHOUT(lessons::unsanitized());
-  }
-  lessons::expectRunsOf(shownBlock(GetParam().key), experiment.program, variantOf(experiment).path);
-}
-
-const VariantRun kVariantRuns[] = {
-    {"DoSomethingRunsBasesVersionOnADerived", "run do-something-not-virtual",
-     "do-something-not-virtual", false},
-    {"WritesNoLineOfDerivedsDestructor", "run base-destructor-not-virtual",
-     "base-destructor-not-virtual", true},
-    {"AVirtualCallInBasesConstructorReachesBasesVersion", "run base-constructor-calls-do-something",
-     "base-constructor-calls-do-something", false},
-    {"ABaseIsABaseFromItsConstructorToItsDestructor",
-     "exercise base-constructor-calls-do-something", "base-constructor-calls-do-something", false},
-    {"RunsTheDestructorsOfTheObjectsOwnClass", "run announcing-destructors",
-     "announcing-destructors", false},
-    {"ChildsShowOverridesWithoutSayingSo", "run child-show-without-override",
-     "child-show-without-override", false},
-};
-
-INSTANTIATE_TEST_SUITE_P(Experiments, Variants, testing::ValuesIn(kVariantRuns),
-                         [](const testing::TestParamInfo<VariantRun>& run) {
-                           return std::string(run.param.name);
-                         });
-
-class WithoutVirtual : public LessonTest {};
+class WithoutVirtual : public testing::Test {};
 
 TEST_F(WithoutVirtual, LosesTheBufferUnderMemcheck) {
   SKIP_WITHOUT(testsupport::kValgrind);
@@ -499,8 +452,8 @@ TEST_F(WithoutVirtual, LosesTheBufferUnderMemcheck) {
   SKIP_WITHOUT(variantOf(experiment));
   const Outcome outcome = lessons::runWithVariant(shownBlock("command memcheck"), experiment);
   EXPECT_EQ(outcome.status, 0) << outcome.out;
-  lessons::expectExcerptShows("memcheck", testsupport::asShown(outcome.out));
-  const Lines& report = shown("memcheck");
+  lessons::expectExcerptShows("excerpt memcheck", testsupport::asShown(outcome.out));
+  const Lines& report = shown("excerpt memcheck");
   const std::string lost =
       "   definitely lost: " + std::to_string(Derived::kBufferBytes) + " bytes in 1 blocks";
   EXPECT_NE(std::find(report.begin(), report.end(), lost), report.end()) << lost;
@@ -513,7 +466,7 @@ TEST_F(WithoutVirtual, LosesNothingForABase) {
   const Outcome outcome =
       lessons::runWithVariant(shownBlock("command exercise memcheck"), experiment);
   EXPECT_EQ(outcome.status, 0) << outcome.out;
-  lessons::expectExcerptShows("exercise memcheck", testsupport::asShown(outcome.out));
+  lessons::expectExcerptShows("excerpt exercise memcheck", testsupport::asShown(outcome.out));
 }
 
 // The sanitized variant, which the tests build beside the others, run by the path that the aside
@@ -532,7 +485,7 @@ TEST_F(WithoutVirtual, DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines)
   const Outcome outcome = testsupport::runInShell(
       lessons::replaced(joined(command.lines), {{shownPath, program}}), SOURCE_DIR);
   EXPECT_NE(outcome.status, 0) << outcome.out;
-  lessons::expectExcerptShows("address sanitizer", testsupport::asShown(outcome.out));
+  lessons::expectExcerptShows("excerpt address sanitizer", testsupport::asShown(outcome.out));
 }
 
 // The compilers that the lessons name, as their commands find them.
@@ -549,10 +502,9 @@ std::vector<lessons::Prerequisite> lessonsCompilers() {
 // patched sources and of the snippets, in a scratch folder of its own, where lesson 2's commands
 // run as typed, each compiler in place of the g++ that they name, and the scratch folder in place
 // of /tmp.
-class OneLevelDown : public LessonTest {
+class OneLevelDown : public testing::Test {
  protected:
   void SetUp() override {
-    LessonTest::SetUp();
     namespace fs = std::filesystem;
     const Experiment& experiment = experimentOf("announcing-destructors");
     SKIP_WITHOUT(variantOf(experiment));
@@ -571,7 +523,6 @@ class OneLevelDown : public LessonTest {
 
   void TearDown() override {
     if (!tree_.empty()) std::filesystem::remove_all(tree_);
-    LessonTest::TearDown();
   }
 
   // Expects the block marked `command` to print the block marked `printed` with each compiler.
@@ -599,22 +550,22 @@ class OneLevelDown : public LessonTest {
 };
 
 TEST_F(OneLevelDown, DeletingAGrandChildThroughAChildRunsChildsDestructorAlone) {
-  expectPrints("command run delete_through_child", "run delete_through_child");
+  expectPrints("command run delete_through_child", "output run delete_through_child");
 }
 
 // The mend puts virtual before ~Child, and the same command takes it out, so that the experiment
 // can be taken out again as the lesson shows.
 TEST_F(OneLevelDown, AVirtualChildDestructorRunsGrandChildsFirst) {
   const std::string header = contentsOf("lineage/mama.h");
-  expectPrints("command mend delete_through_child", "mend delete_through_child");
+  expectPrints("command mend delete_through_child", "output mend delete_through_child");
   EXPECT_EQ(contentsOf("lineage/mama.h"), header);
 }
 
 TEST_F(OneLevelDown, ASharedPointerToMamaMadeByMakeSharedDestroysAChildAsAChild) {
-  expectPrints("command run shared_mama", "run shared_mama");
+  expectPrints("command run shared_mama", "output run shared_mama");
 }
 
-class PureVirtualCall : public LessonTest {};
+class PureVirtualCall : public testing::Test {};
 
 // The command of the lesson, run as shown with the variant, in a shell that keeps no core file, so
 // that it says "Aborted" as the lesson shows.
@@ -625,8 +576,8 @@ TEST_F(PureVirtualCall, EndsTheProgramWithTheRuntimesMessage) {
   command.lines.insert(command.lines.begin(), "ulimit -c 0");
   const Outcome outcome = lessons::runWithVariant(command, experiment);
   EXPECT_EQ(outcome.status, 0) << outcome.out;
-  const Lines& withLibstdcxx = shown("pure virtual call");
-  const Lines& withLibcxx = shown("pure virtual call with libc++");
+  const Lines& withLibstdcxx = shown("output pure virtual call");
+  const Lines& withLibcxx = shown("output pure virtual call: libc++");
 #ifdef _LIBCPP_VERSION
   EXPECT_EQ(outcome.out, joined(withLibcxx));
 #else

@@ -23,9 +23,6 @@
 namespace {
 
 using lessons::Block;
-using lessons::blocksOfThisTest;
-using lessons::LessonTestWithParam;
-using lessons::theOne;
 using testsupport::joined;
 using testsupport::Lines;
 using testsupport::Outcome;
@@ -36,9 +33,6 @@ constexpr std::string_view kCompilers[] = {"g++", "clang++"};
 testsupport::Prerequisite compilerTool(std::string_view name) {
   return lessons::compilerAsShown(std::string(name));
 }
-
-bool isSnippet(const Block& block) { return block.info == "cpp"; }
-bool isOutput(const Block& block) { return block.info == "text"; }
 
 // The lines of a diagnostics block that it gives for `compiler`: each line of the block names its
 // compiler, then says what that compiler writes.
@@ -64,41 +58,24 @@ testsupport::Prerequisite eitherCompiler() {
 
 // A snippet of the lessons, which its mistake stops from compiling cleanly.
 struct Snippet {
-  const char* name;  // the name of its test, which the table of checked blocks gives its blocks
-  bool compiles;     // whether it compiles all the same, with the warnings shown
+  const char* name;  // the snippet's name, by which its blocks are marked
   const char* mistake;
   const char* correction;  // what makes it compile without a warning, in place of the mistake
 
   friend void PrintTo(const Snippet& snippet, std::ostream* os) { *os << snippet.name; }
 };
 
-class Snippets : public LessonTestWithParam<Snippet> {};
+class Corrections : public testing::TestWithParam<Snippet> {};
 
 // The snippet's command, with `compiler` in place of the g++ that it runs.
 std::string commandFor(const Block& command, std::string_view compiler) {
   return lessons::replaced(joined(command.lines), {{"g++ ", std::string(compiler) + " "}});
 }
 
-TEST_P(Snippets, GetExactlyTheErrorsAndWarningsShown) {
+TEST_P(Corrections, LeaveEachSnippetWithoutAWarning) {
   SKIP_WITHOUT(eitherCompiler());
-  const std::vector<const Block*> blocks = blocksOfThisTest();
-  const Block& command = theOne(blocks, "a command", lessons::isCommand);
-  const Block& diagnostics = theOne(blocks, "diagnostics", isOutput);
-  for (const std::string_view compiler : kCompilers) {
-    if (compilerTool(compiler).path.empty()) continue;
-    const Outcome outcome = testsupport::runAsShown(commandFor(command, compiler));
-    EXPECT_EQ(outcome.status == 0, GetParam().compiles) << compiler << "\n" << outcome.out;
-    EXPECT_EQ(testsupport::diagnostics(outcome.out), diagnosticsFor(diagnostics.lines, compiler))
-        << compiler << "\n"
-        << outcome.out;
-  }
-}
-
-TEST_P(Snippets, CompileWithoutAWarningOnceCorrected) {
-  SKIP_WITHOUT(eitherCompiler());
-  const std::vector<const Block*> blocks = blocksOfThisTest();
-  const Block& command = theOne(blocks, "a command", lessons::isCommand);
-  std::string source = joined(theOne(blocks, "a snippet", isSnippet).lines);
+  const Block& command = lessons::shownBlock("command " + std::string(GetParam().name));
+  std::string source = joined(lessons::shown("snippet " + std::string(GetParam().name)));
   const std::string_view mistake = GetParam().mistake;
   const std::size_t at = source.find(mistake);
   ASSERT_NE(at, std::string::npos) << "the snippet shows no " << mistake;
@@ -118,18 +95,17 @@ TEST_P(Snippets, CompileWithoutAWarningOnceCorrected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keywords, Snippets,
-    testing::Values(Snippet{"new_mama", false, "new Mama", "new Child"},
-                    Snippet{"delete_through_mama", false,
-                            "void release(Mama* mama) { delete mama; }",
+    Keywords, Corrections,
+    testing::Values(Snippet{"new_mama", "new Mama", "new Child"},
+                    Snippet{"delete_through_mama", "void release(Mama* mama) { delete mama; }",
                             "void release(GrandChild* grandChild) { delete grandChild; }"},
-                    Snippet{"override_mismatch", false, "show() const override", "show() override"},
-                    Snippet{"derive_from_grandchild", false, "public GrandChild", "public Child"},
-                    Snippet{"slicing", false, "Base copy = derived;", "Base& copy = derived;"},
-                    Snippet{"delete_through_child", true, "Child* child", "GrandChild* child"}),
+                    Snippet{"override_mismatch", "show() const override", "show() override"},
+                    Snippet{"derive_from_grandchild", "public GrandChild", "public Child"},
+                    Snippet{"slicing", "Base copy = derived;", "Base& copy = derived;"},
+                    Snippet{"delete_through_child", "Child* child", "GrandChild* child"}),
     testing::PrintToStringParamName());
 
-class UniquePointers : public lessons::LessonTest {};
+class UniquePointers : public testing::Test {};
 
 // The errors and warnings of a std::unique_ptr<Mama> stand at the delete of the library's header,
 // whose name the lesson gives, not at a line of the snippet.
@@ -153,7 +129,7 @@ TEST_F(UniquePointers, ToMamaStopAtMamasProtectedDestructor) {
   }
 }
 
-class SnippetFiles : public lessons::LessonTest {};
+class SnippetFiles : public testing::Test {};
 
 // Each snippet that a lesson shows is a file of docs/lessons/snippets/ byte for byte, which the
 // lesson's command compiles, and each file there is shown once, or linked where it is too long to
@@ -165,16 +141,15 @@ TEST_F(SnippetFiles, AreWhatTheLessonsShow) {
     shownTimes[entry.path().filename().string()] = 0;
   }
   ASSERT_FALSE(shownTimes.empty());
-  for (const Block* block : blocksOfThisTest()) {
-    ASSERT_TRUE(isSnippet(*block)) << block->where();
-    const std::string text = joined(block->lines);
+  for (const Block& block : lessons::markedBlocksOfKind("snippet")) {
+    const std::string text = joined(block.lines);
     int files = 0;
     for (auto& [file, times] : shownTimes) {
       if (testsupport::contentsOf(SOURCE_DIR "/docs/lessons/snippets/" + file) != text) continue;
       ++files;
       ++times;
     }
-    EXPECT_EQ(files, 1) << block->where() << " shows no file of docs/lessons/snippets/, or two";
+    EXPECT_EQ(files, 1) << block.where() << " shows no file of docs/lessons/snippets/, or two";
   }
   std::string lessons;
   for (const std::string& page : testsupport::pagesOf(SOURCE_DIR "/docs/lessons")) {
@@ -190,59 +165,12 @@ TEST_F(SnippetFiles, AreWhatTheLessonsShow) {
   }
 }
 
-// A compiler's whole output for one of the lessons' commands, which the lessons show for g++ and
-// for clang++, each in a block of its own.
-struct CompilerOutput {
-  const char* name;   // the name of its test, which the table of checked blocks gives its blocks
-  const char* patch;  // the experiment whose sources the command compiles, or "" for the tree's
-  bool compiles;
-
-  friend void PrintTo(const CompilerOutput& output, std::ostream* os) { *os << output.name; }
-};
-
-class CompilerOutputs : public LessonTestWithParam<std::tuple<CompilerOutput, std::string_view>> {};
-
-TEST_P(CompilerOutputs, AreWhatTheLessonShows) {
-  const auto& [output, compiler] = GetParam();
-  SKIP_WITHOUT(compilerTool(compiler));
-  const std::vector<const Block*> blocks = blocksOfThisTest();
-  const Block& command = theOne(blocks, "a command", lessons::isCommand);
-  const Block& said = theOne(blocks, "what the compiler says", isOutput);
-  std::string folder = SOURCE_DIR;
-  if (!std::string_view(output.patch).empty()) {
-    const lessons::Experiment& experiment = lessons::experimentOf(output.patch);
-    SKIP_WITHOUT(lessons::variantOf(experiment));
-    folder = lessons::patchedSourcesOf(experiment);
-  }
-  const Outcome outcome = testsupport::runInShell(commandFor(command, compiler), folder);
-  EXPECT_EQ(outcome.status == 0, output.compiles) << outcome.out;
-  lessons::expectShows(said, outcome.out);
-}
-
-const CompilerOutput kCompilerOutputs[] = {
-    {"doSomething_with_only_virtual_out", "", false},
-    {"Base_with_only_virtual_out", "", false},
-    {"Base_without_virtual", "base-destructor-not-virtual", true},
-    {"show_unqualified", "mama-constructor-calls-show", true},
-    {"show_without_override", "child-show-without-override", true},
-};
-
-INSTANTIATE_TEST_SUITE_P(
-    Experiments, CompilerOutputs,
-    testing::Combine(testing::ValuesIn(kCompilerOutputs), testing::ValuesIn(kCompilers)),
-    [](const testing::TestParamInfo<std::tuple<CompilerOutput, std::string_view>>& named) {
-      std::string name =
-          std::string(std::get<1>(named.param)) + "_" + std::get<0>(named.param).name;
-      std::replace(name.begin(), name.end(), '+', 'p');
-      return name;
-    });
-
-class Exercises : public lessons::LessonTest {};
+class Exercises : public testing::Test {};
 
 // Without override, the mistake of override_mismatch.cpp is legal: clang++ warns of it, g++ not.
 TEST_F(Exercises, OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride) {
   const Block& command = lessons::shownBlock("command exercise override");
-  const std::string& answer = joined(lessons::shown("exercise override"));
+  const std::string& answer = joined(lessons::shown("output exercise override"));
   for (const std::string_view compiler : kCompilers) {
     SKIP_WITHOUT(compilerTool(compiler));
     const Outcome outcome = testsupport::runAsShown(
@@ -252,7 +180,7 @@ TEST_F(Exercises, OnlyClangWarnsOfAShowThatHidesMamasWithoutOverride) {
   }
 }
 
-class Sanitizer : public lessons::LessonTest {};
+class Sanitizer : public testing::Test {};
 
 // UndefinedBehaviorSanitizer reports the static_cast to a class that the object does not have, in
 // the same words under g++ and clang++, after dynamic_cast has given a null pointer.
@@ -268,7 +196,7 @@ TEST_F(Sanitizer, ReportsTheWrongCastDownWhereDynamicCastGivesANullPointer) {
                                                   {"&& /tmp/wrong_downcast", "&& " + program}}));
     EXPECT_EQ(outcome.status, 0) << compiler << "\n" << outcome.out;
     SCOPED_TRACE(std::string(compiler));
-    lessons::expectExcerptShows("wrong_downcast", testsupport::asShown(outcome.out));
+    lessons::expectExcerptShows("excerpt wrong_downcast", testsupport::asShown(outcome.out));
     std::filesystem::remove(program);
   }
 }

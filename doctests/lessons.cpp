@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -12,77 +13,121 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "checked_blocks.h"
 #include "test_tree.h"
 
 namespace lessons {
+
+const std::vector<Block>& markedBlocks() {
+  static const std::vector<Block> blocks = [] {
+    std::vector<Block> marked;
+    for (const std::string& page : testsupport::pagesOf(SOURCE_DIR)) {
+      for (Block& block : testsupport::blocksOf(page)) {
+        if (!block.key.empty()) marked.push_back(std::move(block));
+      }
+    }
+    return marked;
+  }();
+  return blocks;
+}
+
+std::vector<Block> markedBlocksOfKind(std::string_view kind) {
+  std::vector<Block> ofKind;
+  for (const Block& block : markedBlocks()) {
+    if (block.kind() == kind) ofKind.push_back(block);
+  }
+  return ofKind;
+}
+
+std::string testNameOf(const testing::TestParamInfo<Block>& block) {
+  std::string name;
+  for (const char character : block.param.key) {
+    if (std::isalnum(static_cast<unsigned char>(character)) != 0) {
+      name += character;
+    } else if (!name.empty() && name.back() != '_') {
+      name += '_';
+    }
+  }
+  if (name.ends_with('_')) name.pop_back();
+  return name;
+}
+
 namespace {
 
-// The running test's full name, as the table names its readers.
-std::string runningTest() {
-  const testing::TestInfo* const test = testing::UnitTest::GetInstance()->current_test_info();
-  if (test == nullptr) return "";
-  return std::string(test->test_suite_name()) + "." + test->name();
+// Whether `name` is the name of a listed experiment.
+bool isExperiment(const std::string& name) {
+  return std::any_of(experiments().begin(), experiments().end(),
+                     [&](const Experiment& experiment) { return experiment.patch == name; });
 }
 
-// Whether `readers`, names apart by blanks, names `test`.
-bool names(std::string_view readers, std::string_view test) {
-  std::istringstream words{std::string(readers)};
-  for (std::string word; words >> word;) {
-    if (word == test) return true;
+// What is wrong with what a marked block names, or "".
+std::string namingFault(const Block& block, const std::vector<Block>& blocks) {
+  const std::string kind = block.kind();
+  const auto names = [&](std::string_view other) {
+    return std::any_of(blocks.begin(), blocks.end(), [&](const Block& named) {
+      return named.kind() == other && named.name() == block.name();
+    });
+  };
+  if (!block.with.empty() && !isExperiment(block.with)) return "no experiment " + block.with;
+  if ((kind == "output" || kind == "excerpt" || kind == "diagnostics") && !names("command")) {
+    return "no command has its name";
   }
-  return false;
-}
-
-// The marked blocks of each page that the table names, read once.
-const testsupport::MarkedBlocks& markedBlocksOf(std::string_view page) {
-  static std::map<std::string, std::unique_ptr<testsupport::MarkedBlocks>, std::less<>> pages;
-  auto found = pages.find(page);
-  if (found == pages.end()) {
-    found =
-        pages.emplace(std::string(page), std::make_unique<testsupport::MarkedBlocks>(pathOf(page)))
-            .first;
+  if (kind == "command" && !names("output") && !names("excerpt") && !names("diagnostics")) {
+    const bool setsUp = std::any_of(blocks.begin(), blocks.end(), [&](const Block& later) {
+      return later.kind() == "command" && later.document == block.document &&
+             later.line > block.line;
+    });
+    if (!setsUp) return "no output has its name, and no command after it on its page";
   }
-  return *found->second;
-}
-
-// The keys that the running test has read.
-std::set<std::string>& readByThisTest() {
-  static std::set<std::string> read;
-  return read;
-}
-
-const CheckedBlock& rowOf(std::string_view key) {
-  for (const CheckedBlock& row : kCheckedBlocks) {
-    if (row.key == key) return row;
+  if (kind == "run" && block.name() != "teardown" && block.name() != "lineage" &&
+      !isExperiment(block.name())) {
+    return "it runs neither a program nor an experiment";
   }
-  throw std::runtime_error("the table of checked blocks has no block " + std::string(key));
+  const bool ofAnExperiment =
+      kind == "patch" || kind == "apply" || kind == "revert" || kind == "build";
+  if (ofAnExperiment && !isExperiment(block.name()) && block.key != "apply without git") {
+    return "no experiment has its name";
+  }
+  if (kind == "snippet" &&
+      !std::filesystem::exists(SOURCE_DIR "/docs/lessons/snippets/" + block.name() + ".cpp")) {
+    return "no snippet has its name";
+  }
+  return "";
 }
 
 }  // namespace
 
-void LessonTest::SetUp() { readByThisTest().clear(); }
-
-void LessonTest::TearDown() {
-  if (IsSkipped() || HasFailure()) return;
-  const std::string test = runningTest();
-  for (const CheckedBlock& row : kCheckedBlocks) {
-    if (names(row.readers, test) && !readByThisTest().contains(std::string(row.key))) {
-      ADD_FAILURE() << "the table of checked blocks says that " << test << " reads the block "
-                    << row.key << " of " << row.page << ", which it did not read";
+std::vector<std::string> markerFaults(const std::vector<Block>& blocks) {
+  std::vector<std::string> faults;
+  std::set<std::string> keys;
+  for (const Block& block : blocks) {
+    const std::string where = block.where() + ": ";
+    if (block.key.empty()) {
+      if (block.document.find("/docs/lessons/") != std::string::npos) {
+        faults.push_back(where + "a block of the lessons without a marker");
+      }
+      continue;
+    }
+    const std::string_view kind = block.key.substr(0, block.key.find(' '));
+    if (std::find(std::begin(testsupport::kBlockKinds), std::end(testsupport::kBlockKinds), kind) ==
+        std::end(testsupport::kBlockKinds)) {
+      faults.push_back(where + block.key + ": no runner checks the kind " + std::string(kind));
+      continue;
+    }
+    if (!keys.insert(block.key).second) {
+      faults.push_back(where + block.key + ": another block has its key");
+    }
+    if (const std::string fault = namingFault(block, blocks); !fault.empty()) {
+      faults.push_back(where + block.key + ": " + fault);
     }
   }
+  return faults;
 }
 
 const Block& shownBlock(std::string_view key) {
-  const CheckedBlock& row = rowOf(key);
-  const std::string test = runningTest();
-  if (!names(row.readers, test)) {
-    ADD_FAILURE() << test << " reads the block " << key
-                  << ", which the table of checked blocks does not give it";
+  for (const Block& block : markedBlocks()) {
+    if (block.key == key) return block;
   }
-  readByThisTest().emplace(key);
-  return markedBlocksOf(row.page).block(std::string(key));
+  throw std::runtime_error("no page holds a block marked " + std::string(key));
 }
 
 const Lines& shown(std::string_view key) { return shownBlock(key).lines; }
@@ -121,32 +166,6 @@ void expectExcerptShows(std::string_view key, const Lines& report) {
   const Block& block = shownBlock(key);
   SCOPED_TRACE(block.where() + ": the block marked " + block.key);
   testsupport::expectExcerpt(block.lines, report);
-}
-
-std::vector<const Block*> blocksOfThisTest() {
-  const std::string test = runningTest();
-  std::vector<const Block*> blocks;
-  for (const CheckedBlock& row : kCheckedBlocks) {
-    if (names(row.readers, test)) blocks.push_back(&shownBlock(row.key));
-  }
-  return blocks;
-}
-
-const Block& theOne(const std::vector<const Block*>& blocks, std::string_view what,
-                    bool (*is)(const Block&)) {
-  const Block* found = nullptr;
-  for (const Block* block : blocks) {
-    if (!is(*block)) continue;
-    if (found != nullptr) {
-      throw std::runtime_error("the table gives this test two blocks that show " +
-                               std::string(what) + ": " + found->key + " and " + block->key);
-    }
-    found = block;
-  }
-  if (found == nullptr) {
-    throw std::runtime_error("the table gives this test no block that shows " + std::string(what));
-  }
-  return *found;
 }
 
 bool isCommand(const Block& block) { return block.info == "sh"; }
@@ -232,6 +251,14 @@ const Experiment& experimentOf(std::string_view patch) {
     if (experiment.patch == patch) return experiment;
   }
   throw std::runtime_error("docs/experiments/experiments.txt lists no " + std::string(patch));
+}
+
+const Experiment& experimentOf(const Block& block) {
+  if (block.with.empty()) {
+    throw std::runtime_error(block.where() + ": the marker of " + block.key +
+                             " names no experiment");
+  }
+  return experimentOf(block.with);
 }
 
 std::string nameOf(const testing::TestParamInfo<Experiment>& experiment) {

@@ -16,8 +16,8 @@
 #include "replay.h"
 #include "tools.h"
 
-// What the tests of the lessons share: the blocks that the table of checked blocks gives each
-// test, the experiments' list, and the tools and builds that the lessons' commands need.
+// What the tests of the pages share: the marked blocks of every page, found by their keys, the
+// experiments' list, and the tools and builds that the pages' commands need.
 namespace lessons {
 
 using testsupport::Block;
@@ -25,22 +25,26 @@ using testsupport::Lines;
 using testsupport::Outcome;
 using testsupport::Prerequisite;
 
-// A test of the lessons. It reads the blocks of the lessons only as the table of checked blocks
-// gives them to it, and fails when it ends, neither failed nor skipped, without having read each.
-class LessonTest : public testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-};
+// Every marked block of every page of the tree, in the pages' order.
+const std::vector<Block>& markedBlocks();
 
-// A test of the lessons with a parameter.
-template <class Param>
-class LessonTestWithParam : public LessonTest, public testing::WithParamInterface<Param> {};
+// The marked blocks of one kind, as "command", in the pages' order.
+std::vector<Block> markedBlocksOfKind(std::string_view kind);
 
-// The block marked `key`, which the table must give the running test; noted as read.
+// A block as a test's name: its key with each run of other characters than letters and digits
+// made one "_".
+std::string testNameOf(const testing::TestParamInfo<Block>& block);
+
+// What is wrong with the markers of `blocks`, the blocks of some pages, one line each, naming the
+// block's page, line and key: a block of the lessons without a marker, a kind that no runner
+// checks, a key that two blocks have, and a name that neither a command, a program, an experiment
+// nor a snippet has.
+std::vector<std::string> markerFaults(const std::vector<Block>& blocks);
+
+// The block marked `key` on any page of the tree; throws, naming the key, when no page holds it.
 const Block& shownBlock(std::string_view key);
 
-// The lines of the block marked `key`, as shownBlock gives it.
+// The lines of the block marked `key`.
 const Lines& shown(std::string_view key);
 
 // Expects `printed`, what a command printed, to be the lines of the block marked `key`; a
@@ -52,14 +56,6 @@ void expectShows(const Block& block, const std::string& printed);
 // Expects `report` to hold the block marked `key` as an excerpt, as testsupport::expectExcerpt
 // reads one; a failure names the block.
 void expectExcerptShows(std::string_view key, const Lines& report);
-
-// Every block that the table gives the running test, in the table's order, each noted as read.
-std::vector<const Block*> blocksOfThisTest();
-
-// The one block of `blocks` for which `is` holds; fails the test, naming `what`, when there is
-// none or more than one.
-const Block& theOne(const std::vector<const Block*>& blocks, std::string_view what,
-                    bool (*is)(const Block&));
 
 // Whether a block is a shell command, a transcript of runs, or shows a patch.
 bool isCommand(const Block& block);
@@ -96,6 +92,7 @@ struct Experiment {
   std::string patch;                 // the patch's name, without ".patch", and its variant's
   std::string program;               // teardown or lineage
   bool links = true;                 // whether the program builds once the patch is applied
+  bool undefined = false;            // whether it runs into undefined behaviour on purpose
   std::vector<std::string> files;    // what the patch changes, from the top of the tree
   std::vector<std::string> options;  // the options that its variant is built with
 
@@ -107,6 +104,10 @@ const std::vector<Experiment>& experiments();
 
 // The experiment of the patch named `patch`.
 const Experiment& experimentOf(std::string_view patch);
+
+// The experiment that the marker of `block` says is applied, "; with EXPERIMENT"; throws when it
+// says none.
+const Experiment& experimentOf(const Block& block);
 
 // An experiment's name as a test's name: its hyphens made underscores.
 std::string nameOf(const testing::TestParamInfo<Experiment>& experiment);

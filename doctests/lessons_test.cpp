@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "base.h"
-#include "checked_blocks.h"
 #include "lessons.h"
 #include "mama.h"
 #include "pages.h"
@@ -35,8 +34,6 @@ namespace {
 
 using lessons::Block;
 using lessons::claimIn;
-using lessons::LessonTest;
-using lessons::LessonTestWithParam;
 using lessons::Prerequisite;
 using lessons::shown;
 using testsupport::joined;
@@ -72,61 +69,12 @@ std::vector<std::string> numberedLessons() {
   return lessons;
 }
 
-TEST(CheckedBlocks, HoldEveryMarkedBlockOfEveryPage) {
-  int marked = 0;
+TEST(Markers, NameAKindAndWhatEachBlockShows) {
+  std::vector<Block> blocks;
   for (const std::string& page : testsupport::pagesOf(SOURCE_DIR)) {
-    for (const Block& block : testsupport::blocksOf(page)) {
-      if (block.key.empty()) continue;
-      ++marked;
-      EXPECT_TRUE(std::any_of(std::begin(lessons::kCheckedBlocks),
-                              std::end(lessons::kCheckedBlocks),
-                              [&](const lessons::CheckedBlock& row) {
-                                return row.key == block.key && row.page == inTree(page);
-                              }))
-          << inTree(page) << ":" << block.line << ": no test reads the block marked " << block.key;
-    }
+    for (Block& block : testsupport::blocksOf(page)) blocks.push_back(std::move(block));
   }
-  EXPECT_EQ(marked, static_cast<int>(std::size(lessons::kCheckedBlocks)));
-}
-
-// The full name of every test of this program, as the table names its readers.
-std::set<std::string> testNames() {
-  std::set<std::string> names;
-  const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
-  for (int suite = 0; suite < unit.total_test_suite_count(); ++suite) {
-    const testing::TestSuite& tests = *unit.GetTestSuite(suite);
-    for (int test = 0; test < tests.total_test_count(); ++test) {
-      names.insert(std::string(tests.name()) + "." + tests.GetTestInfo(test)->name());
-    }
-  }
-  return names;
-}
-
-TEST(CheckedBlocks, NameBlocksThatThePagesHoldAndTestsThatExist) {
-  const std::set<std::string> tests = testNames();
-  std::set<std::string_view> keys;
-  for (const lessons::CheckedBlock& row : lessons::kCheckedBlocks) {
-    EXPECT_TRUE(keys.insert(row.key).second) << "the table has two rows for " << row.key;
-    EXPECT_NO_THROW(
-        testsupport::MarkedBlocks(lessons::pathOf(row.page)).block(std::string(row.key)))
-        << row.page << " has no block marked " << row.key;
-    std::istringstream readers{std::string(row.readers)};
-    int read = 0;
-    for (std::string reader; readers >> reader; ++read) {
-      EXPECT_TRUE(tests.contains(reader))
-          << row.key << " is read by " << reader << ", which is no test of the lessons";
-    }
-    EXPECT_GT(read, 0) << "no test reads " << row.key;
-  }
-}
-
-TEST(CheckedBlocks, AreEveryBlockOfTheLessons) {
-  for (const std::string& page : lessonPages()) {
-    for (const Block& block : testsupport::blocksOf(lessons::pathOf(page))) {
-      EXPECT_FALSE(block.key.empty())
-          << page << ":" << block.line << ": a block of the lessons that carries no marker";
-    }
-  }
+  EXPECT_EQ(lessons::markerFaults(blocks), std::vector<std::string>{});
 }
 
 // How long a lesson may be, in lines, so that it reads in one sitting.
@@ -301,7 +249,7 @@ TEST(Lessons, ShapeCheckFindsEachFaultInAPageThatHasIt) {
 }
 
 // The first lesson shows its first experiment's output early, before a new reader stops.
-class FirstLesson : public LessonTest {};
+class FirstLesson : public testing::Test {};
 
 TEST_F(FirstLesson, ShowsItsFirstExperimentsOutputWithinItsFirst80Lines) {
   const Block& output = lessons::shownBlock("run do-something-not-virtual");
@@ -311,7 +259,8 @@ TEST_F(FirstLesson, ShowsItsFirstExperimentsOutputWithinItsFirst80Lines) {
 
 // Each output of the first lesson comes folded, after a paragraph that asks what it will be.
 TEST_F(FirstLesson, AsksBeforeEachOutputAndFoldsIt) {
-  for (const char* key : {"run teardown", "run do-something-not-virtual", "default_argument"}) {
+  for (const char* key :
+       {"run teardown", "run do-something-not-virtual", "output default_argument"}) {
     const Block& output = lessons::shownBlock(key);
     const Lines lines = testsupport::linesOf(testsupport::contentsOf(output.document));
     // The block's opening fence is at its line, counted from 1, and its marker just above.
@@ -355,12 +304,10 @@ TEST(Lessons, TheIndexListsEachLessonInOrderAndEachAside) {
 }
 
 // A table of instructions and what each does, right after a block of machine code.
-class InstructionTables : public LessonTestWithParam<const char*> {};
+class InstructionTables : public testing::TestWithParam<const char*> {};
 
 TEST_P(InstructionTables, HoldTheLinesOfTheMachineCodeAbove) {
-  const std::vector<const Block*> blocks = lessons::blocksOfThisTest();
-  ASSERT_EQ(blocks.size(), 1U);
-  const Block& code = *blocks.front();
+  const Block& code = lessons::shownBlock(GetParam());
   const Lines lines = testsupport::linesOf(testsupport::contentsOf(code.document));
   // The block's last line is its closing fence; a blank line and the table follow.
   auto row = lines.begin() + code.line + static_cast<std::ptrdiff_t>(code.lines.size()) + 1;
@@ -380,10 +327,11 @@ TEST_P(InstructionTables, HoldTheLinesOfTheMachineCodeAbove) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MachineCode, InstructionTables,
-                         testing::Values("teardown_main", "lineage_main", "child_constructor",
-                                         "deleting_destructor", "lineage_facet"),
-                         [](const testing::TestParamInfo<const char*>& name) {
-                           return std::string(name.param);
+                         testing::Values("excerpt objdump teardown", "excerpt objdump lineage",
+                                         "output objdump Child::Child", "excerpt objdump D0",
+                                         "excerpt objdump lineage facet"),
+                         [](const testing::TestParamInfo<const char*>& key) {
+                           return lessons::testNameOf({lessons::shownBlock(key.param), 0});
                          });
 
 // A number or a line that the prose states about a block, held to the block.
@@ -396,7 +344,7 @@ struct Claim {
   friend void PrintTo(const Claim& claim, std::ostream* os) { *os << claim.name; }
 };
 
-class Prose : public LessonTestWithParam<Claim> {};
+class Prose : public testing::TestWithParam<Claim> {};
 
 TEST_P(Prose, StatesWhatItsBlocksShow) {
   const std::smatch said = claimIn(GetParam().page, GetParam().pattern);
@@ -439,7 +387,7 @@ constexpr bool breaksC35 = !std::is_final_v<Class> && std::is_destructible_v<Cla
 std::string gdbsMangledNameAt(int offset) {
   const int slot = (offset - 2 * static_cast<int>(sizeof(void*))) / static_cast<int>(sizeof(void*));
   const std::regex named(R"(^\[)" + std::to_string(slot) + R"(\]: 0x\.\.\. <(_Z\w+)>$)");
-  for (const std::string& line : shown("gdb")) {
+  for (const std::string& line : shown("excerpt gdb")) {
     std::smatch match;
     if (std::regex_match(line, match, named)) return match[1];
   }
@@ -449,7 +397,7 @@ std::string gdbsMangledNameAt(int offset) {
 
 // Where the hidden pointer points in teardown's tables: the offset that the class dump adds to
 // a table's address.
-int teardownsAddressPoint() { return numberIn(shown("sizes of teardown"), R"(\+ (\d+)\))"); }
+int teardownsAddressPoint() { return numberIn(shown("output sizes of teardown"), R"(\+ (\d+)\))"); }
 
 // The lines of a compiler's assembly of the function whose mangled name is `function`, from the
 // line that starts with its label up to the line that starts with `end`: ".Lfunc_end" for clang++,
@@ -475,7 +423,7 @@ Lines assemblyByClang(const std::string& clang, const std::string& command,
 
 // The figure of a line of the cost block.
 int costOf(const std::string& way) {
-  return numberIn(shown("call cost"), "^" + way + R"(: (\d+) instructions a call$)");
+  return numberIn(shown("output call cost"), "^" + way + R"(: (\d+) instructions a call$)");
 }
 
 // The source files that a phrase of the prose names, as `mama.cpp`'s object file; none for a
@@ -549,7 +497,7 @@ int slotCalledIn(const Lines& code) {
 
 // The size of a pointer on 32-bit Windows: that of a Base, which holds its hidden pointer alone.
 int pointerSizeOn32BitWindows() {
-  return numberIn(shown("microsoft record layouts"), R"(\[sizeof=(\d+),)");
+  return numberIn(shown("output microsoft record layouts"), R"(\[sizeof=(\d+),)");
 }
 
 // How many function slots a table of g++'s class dump has: its entries past the offset to top and
@@ -623,7 +571,7 @@ const Claim kClaims[] = {
     {"sizes", "docs/lessons/asides/sizes-and-padding.md",
      R"(A `Base` is (\d+) bytes, its hidden pointer alone; a `Derived` is (\d+),)",
      [](const std::smatch& said) {
-       const Lines& sizes = shown("sizes of teardown");
+       const Lines& sizes = shown("output sizes of teardown");
        EXPECT_EQ(std::stoi(said[1]), numberIn(sizes, R"(^   size=(\d+) )"));
        EXPECT_TRUE(holdsLine(sizes, "   size=" + said[2].str() + " align=8"));
        EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(Base)));
@@ -632,7 +580,8 @@ const Claim kClaims[] = {
     {"address_point", "docs/lessons/1-what-virtual-changes.md",
      R"(Each hidden pointer holds its table's address plus (\d+):)",
      [](const std::smatch& said) {
-       EXPECT_EQ(std::stoi(said[1]), numberIn(shown("sizes of teardown"), R"(vptr=.*\+ (\d+)\))"));
+       EXPECT_EQ(std::stoi(said[1]),
+                 numberIn(shown("output sizes of teardown"), R"(vptr=.*\+ (\d+)\))"));
      }},
     {"line_gone_without_virtual_doSomething", "docs/lessons/1-what-virtual-changes.md",
      R"(The line `([^`]+)` is gone: the same)",
@@ -669,11 +618,11 @@ const Claim kClaims[] = {
      [](const std::smatch& said) {
        EXPECT_EQ(said[2].str(), "Base");
        EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(Base)));
-       const Lines& gpp = shown("g++ delete without virtual");
+       const Lines& gpp = shown("output delete without virtual: g++");
        EXPECT_TRUE(holdsLine(gpp, "movl $" + said[1].str() + ", %esi"));
        EXPECT_TRUE(holdsLine(gpp, "call operator delete(void*, unsigned long)@PLT"));
        // Without a size, nothing is loaded into the register of operator delete's second argument.
-       const Lines& clang = shown("clang++ delete without virtual");
+       const Lines& clang = shown("output delete without virtual: clang++");
        EXPECT_TRUE(holdsLine(clang, "callq operator delete(void*)@PLT"));
        EXPECT_TRUE(std::none_of(clang.begin(), clang.end(), [](const std::string& line) {
          return line.find("%esi") != std::string::npos || line.find("%rsi") != std::string::npos;
@@ -684,13 +633,13 @@ const Claim kClaims[] = {
      [](const std::smatch& said) {
        EXPECT_EQ(said[2].str(), "Base");
        EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(Base)));
-       EXPECT_TRUE(holdsLine(shown("g++ delete without virtual"),
+       EXPECT_TRUE(holdsLine(shown("output delete without virtual: g++"),
                              "movl $" + said[1].str() + ", " + said[3].str()));
      }},
     {"block_given_back", "docs/lessons/2-deleting-through-a-base.md",
      R"(Only the buffer is lost, (\d+) bytes in (\d+) block\. The object's own block of (\d+) bytes, which `new (\w+)` took, is not in use at exit)",
      [](const std::smatch& said) {
-       const Lines& report = shown("memcheck");
+       const Lines& report = shown("excerpt memcheck");
        EXPECT_TRUE(holdsLine(report, "    in use at exit: " + said[1].str() + " bytes in " +
                                          said[2].str() + " blocks"));
        EXPECT_TRUE(holdsLine(report, "   definitely lost: " + said[1].str() + " bytes in " +
@@ -703,25 +652,26 @@ const Claim kClaims[] = {
      R"(memcheck finds the object's block of (\d+) bytes given back whole, and the buffer alone lost)",
      [](const std::smatch& said) {
        EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(Derived)));
-       EXPECT_EQ(numberIn(shown("memcheck"), R"(in use at exit: (\d+) bytes in 1 blocks)"),
+       EXPECT_EQ(numberIn(shown("excerpt memcheck"), R"(in use at exit: (\d+) bytes in 1 blocks)"),
                  static_cast<int>(Derived::kBufferBytes));
      }},
     {"library_free", "docs/lessons/asides/address-sanitizer.md",
      R"(The one that takes a size jumps to the one that takes none, which jumps to the C library's `(\w+)`)",
      [](const std::smatch& said) {
-       const Lines& code = shown("libstdc++ operator delete");
+       const Lines& code = shown("output libstdc++ operator delete");
        EXPECT_TRUE(holdsLine(code, "0x... <+4>: jmp 0x... <operator delete(void*)@plt>"));
        EXPECT_TRUE(holdsLine(code, "0x... <+4>: jmp 0x... <" + said[1].str() + "@plt>"));
      }},
     {"destructor_alone", "docs/lessons/2-deleting-through-a-base.md",
      R"(`~(\w+)` runs alone, with g\+\+ 12 and with clang\+\+ 14)",
      [](const std::smatch& said) {
-       EXPECT_EQ(shown("run delete_through_child"), Lines{"~" + said[1].str() + "() called"});
+       EXPECT_EQ(shown("output run delete_through_child"),
+                 Lines{"~" + said[1].str() + "() called"});
      }},
     {"mended_destructors", "docs/lessons/2-deleting-through-a-base.md",
      R"(goes through the table to `(\w+)`'s destructor, which runs `(\w+)`'s last)",
      [](const std::smatch& said) {
-       EXPECT_EQ(shown("mend delete_through_child"),
+       EXPECT_EQ(shown("output mend delete_through_child"),
                  (Lines{"~" + said[1].str() + "() called", "~" + said[2].str() + "() called"}));
      }},
     {"unique_mama_line", "docs/lessons/2-deleting-through-a-base.md",
@@ -741,7 +691,7 @@ const Claim kClaims[] = {
     {"exercise_answer", "docs/lessons/2-deleting-through-a-base.md",
      R"(It loses nothing: (\d+) bytes are in use at exit\. For 0 the object is a `(\w+)`, and `~(\w+)` is its own destructor)",
      [](const std::smatch& said) {
-       EXPECT_TRUE(holdsLine(shown("exercise memcheck"),
+       EXPECT_TRUE(holdsLine(shown("excerpt exercise memcheck"),
                              "    in use at exit: " + said[1].str() + " bytes in 0 blocks"));
        EXPECT_EQ(said[3].str(), said[2].str());
        // The class whose constructor the run with 0 announces, the one class that it builds.
@@ -761,8 +711,8 @@ const Claim kClaims[] = {
     {"gdb_slots", "docs/lessons/3-in-the-machine.md",
      R"(its `\[0\]`, `\[1\]` and `\[2\]` are the dump's (\d+), (\d+) and (\d+))",
      [](const std::smatch& said) {
-       const Lines& gdb = shown("gdb");
-       const Lines& table = shown("vtable Derived");
+       const Lines& gdb = shown("excerpt gdb");
+       const Lines& table = shown("output tables of teardown: Derived");
        static const char* const kFunctions[] = {"Derived::~Derived", "Derived::~Derived",
                                                 "Derived::doSomething"};
        for (int slot = 0; slot < 3; ++slot) {
@@ -777,19 +727,22 @@ const Claim kClaims[] = {
     {"gdb_address_point", "docs/lessons/3-in-the-machine.md",
      R"(It points (\d+) bytes into `vtable for Derived`)",
      [](const std::smatch& said) {
-       EXPECT_EQ(std::stoi(said[1]), numberIn(shown("gdb"), R"(<vtable for Derived\+(\d+)>)"));
+       EXPECT_EQ(std::stoi(said[1]),
+                 numberIn(shown("excerpt gdb"), R"(<vtable for Derived\+(\d+)>)"));
      }},
     {"doSomethings_slot", "docs/lessons/3-in-the-machine.md",
      R"(`call \*0x10\(%rax\)` \| calls the address found 0x10 bytes past where the hidden pointer points: the slot at (\d+) of the dump, `(\w+)`'s)",
      [](const std::smatch& said) {
-       EXPECT_EQ(std::stoi(said[1]), 0x10 + numberIn(shown("sizes of teardown"), R"(\+ (\d+)\))"));
-       EXPECT_TRUE(holdsLine(shown("vtable Base"), slotLine(said[1], "Base::" + said[2].str())));
+       EXPECT_EQ(std::stoi(said[1]),
+                 0x10 + numberIn(shown("output sizes of teardown"), R"(\+ (\d+)\))"));
+       EXPECT_TRUE(holdsLine(shown("output tables of teardown: Base"),
+                             slotLine(said[1], "Base::" + said[2].str())));
      }},
     {"destructors_slots", "docs/lessons/3-in-the-machine.md",
      R"(`D0` is the \*deleting destructor\*, in the slot at (\d+):.* `D1`, the \*complete object destructor\*, in the slot at (\d+),)",
      [](const std::smatch& said) {
        // The complete object destructor is at the address point, the deleting one right after.
-       const Lines& table = shown("vtable Derived");
+       const Lines& table = shown("output tables of teardown: Derived");
        EXPECT_EQ(std::stoi(said[2]), teardownsAddressPoint());
        EXPECT_EQ(std::stoi(said[1]), teardownsAddressPoint() + 8);
        EXPECT_TRUE(holdsLine(table, slotLine(said[2], "Derived::~Derived")));
@@ -800,7 +753,8 @@ const Claim kClaims[] = {
      R"(`call \*0x8\(%rax\)` \| calls the slot 0x8 past the address point, at (\d+): the deleting destructor)",
      [](const std::smatch& said) {
        EXPECT_EQ(std::stoi(said[1]), 0x8 + teardownsAddressPoint());
-       EXPECT_TRUE(holdsLine(shown("vtable Base"), slotLine(said[1], "Base::~Base")));
+       EXPECT_TRUE(
+           holdsLine(shown("output tables of teardown: Base"), slotLine(said[1], "Base::~Base")));
        EXPECT_EQ(gdbsMangledNameAt(std::stoi(said[1])), "_ZN7DerivedD0Ev");
      }},
     {"shows_slot", "docs/lessons/3-in-the-machine.md",
@@ -808,10 +762,10 @@ const Claim kClaims[] = {
      [](const std::smatch& said) {
        // Each table holds its offset to top and its type information, then that one slot.
        const std::string first = std::to_string(2 * sizeof(void*));
-       const Lines& child = shown("vtable Child");
+       const Lines& child = shown("output tables of lineage: Child");
        EXPECT_TRUE(holdsLine(child, "Child::_ZTV5Child: 3 entries"));
        EXPECT_TRUE(holdsLine(child, slotLine(first, "Child::" + said[1].str())));
-       const Lines& grandChild = shown("vtable GrandChild");
+       const Lines& grandChild = shown("output tables of lineage: GrandChild");
        EXPECT_TRUE(holdsLine(grandChild, "GrandChild::_ZTV10GrandChild: 3 entries"));
        EXPECT_TRUE(holdsLine(grandChild, slotLine(first, "GrandChild::" + said[1].str())));
      }},
@@ -819,28 +773,33 @@ const Claim kClaims[] = {
      R"(points to the address point of `GrandChild`'s table, (\d+) bytes in, whose one slot holds `GrandChild::show`)",
      [](const std::smatch& said) {
        EXPECT_EQ(std::stoi(said[1]),
-                 numberIn(shown("exercise gdb"), R"(<vtable for GrandChild\+(\d+)>)"));
-       EXPECT_TRUE(holdsLine(shown("vtable GrandChild"), slotLine(said[1], "GrandChild::show")));
+                 numberIn(shown("excerpt exercise gdb"), R"(<vtable for GrandChild\+(\d+)>)"));
+       EXPECT_TRUE(holdsLine(shown("output tables of lineage: GrandChild"),
+                             slotLine(said[1], "GrandChild::show")));
      }},
     {"shows_entry", "docs/lessons/4-what-each-keyword-buys.md",
      R"(So `mama->show\(\)` calls the entry at (\d+) of whichever table the object points to)",
      [](const std::smatch& said) {
-       EXPECT_TRUE(holdsLine(shown("vtable Mama"), slotLine(said[1], "__cxa_pure_virtual")));
-       EXPECT_TRUE(holdsLine(shown("vtable Child"), slotLine(said[1], "Child::show")));
-       EXPECT_TRUE(holdsLine(shown("vtable GrandChild"), slotLine(said[1], "GrandChild::show")));
+       EXPECT_TRUE(holdsLine(shown("output tables of lineage: Mama"),
+                             slotLine(said[1], "__cxa_pure_virtual")));
+       EXPECT_TRUE(
+           holdsLine(shown("output tables of lineage: Child"), slotLine(said[1], "Child::show")));
+       EXPECT_TRUE(holdsLine(shown("output tables of lineage: GrandChild"),
+                             slotLine(said[1], "GrandChild::show")));
      }},
     {"childs_address_point", "docs/lessons/3-in-the-machine.md",
      R"(computes the address 0x10, (\d+), bytes into `Child`'s table, its address point)",
      [](const std::smatch& said) {
        EXPECT_EQ(std::stoi(said[1]), 0x10);
-       EXPECT_TRUE(holdsLine(shown("vtable Child"), slotLine(said[1], "Child::show")));
+       EXPECT_TRUE(
+           holdsLine(shown("output tables of lineage: Child"), slotLine(said[1], "Child::show")));
      }},
     {"abort_status", "docs/lessons/5-construction-and-destruction.md",
      R"(the status is (\d+): 128 plus (\d+), the number of SIGABRT)",
      [](const std::smatch& said) {
        EXPECT_EQ(std::stoi(said[2]), SIGABRT);
        EXPECT_EQ(std::stoi(said[1]), 128 + SIGABRT);
-       EXPECT_EQ(shown("pure virtual call").back(), said[1].str());
+       EXPECT_EQ(shown("output pure virtual call").back(), said[1].str());
      }},
     {"deleted_size", "docs/lessons/5-construction-and-destruction.md",
      R"(`mov \$0x10,%esi` \| with 0x10, (\d+): the size of a `Derived`)",
@@ -880,8 +839,8 @@ int main() { Derived derived; }
     {"clangs_deleting_destructor", "docs/lessons/5-construction-and-destruction.md",
      R"(clang\+\+ (\d+)'s `D0` calls `(operator delete\([^`]*\))` instead, which takes no size: for a delete of one object the language leaves the choice to the compiler, and clang\+\+ (\d+) calls the `operator delete` that takes a size only when `(-f[a-z-]+)` asks it to)",
      [](const std::smatch& said) {
-       EXPECT_TRUE(
-           holdsLine(shown("objdump D0"), "jmp ... <operator delete(void*, unsigned long)@plt>"));
+       EXPECT_TRUE(holdsLine(shown("excerpt objdump D0"),
+                             "jmp ... <operator delete(void*, unsigned long)@plt>"));
        const testsupport::Prerequisite clang = lessons::compilerAsShown("clang++");
        SKIP_WITHOUT(clang);
        expectVersion("clang++", said[1]);
@@ -918,7 +877,7 @@ int main() { Derived derived; }
     {"asan_sizes", "docs/lessons/asides/address-sanitizer.md",
      R"(made as a `Derived` of (\d+) bytes, its hidden pointer and the buffer's pointer, and deleted as a `Base` of (\d+))",
      [](const std::smatch& said) {
-       const Lines& report = shown("address sanitizer");
+       const Lines& report = shown("excerpt address sanitizer");
        EXPECT_EQ(std::stoi(said[1]),
                  numberIn(report, R"(size of the allocated type: +(\d+) bytes)"));
        EXPECT_EQ(std::stoi(said[2]),
@@ -931,7 +890,7 @@ int main() { Derived derived; }
      [](const std::smatch& said) {
        std::vector<std::string> sizes;
        static const std::regex kSize(R"(\[sizeof=(\d+),)");
-       for (const std::string& line : shown("microsoft record layouts")) {
+       for (const std::string& line : shown("output microsoft record layouts")) {
          std::smatch match;
          if (std::regex_search(line, match, kSize)) sizes.push_back(match[1]);
        }
@@ -941,9 +900,9 @@ int main() { Derived derived; }
      R"(the function in the slot at (\d+), (0x[0-9a-f]+), of the facet's own vtable)",
      [](const std::smatch& said) {
        EXPECT_EQ(std::stoi(said[1]), std::stoi(said[2], nullptr, 16));
-       EXPECT_TRUE(holdsLine(shown("assembly end_line"), "movq " + said[1].str() + "(%rax), %rax"));
-       EXPECT_TRUE(
-           holdsLine(shown("objdump lineage facet"), "mov " + said[2].str() + "(%rax),%rax"));
+       EXPECT_TRUE(holdsLine(shown("excerpt end_line"), "movq " + said[1].str() + "(%rax), %rax"));
+       EXPECT_TRUE(holdsLine(shown("excerpt objdump lineage facet"),
+                             "mov " + said[2].str() + "(%rax),%rax"));
      }},
     {"build_warning_lines", "docs/lessons/2-deleting-through-a-base.md",
      R"(The build succeeds, and (\d+) of the (\d+) lines that it writes are a warning at the `delete`)",
@@ -999,9 +958,10 @@ int main() { Derived derived; }
     {"weak_tables_of_gpp", "docs/lessons/6-where-the-table-lives.md",
      R"(That the tables are weak is (\S+) (\d+)'s choice, the compiler of the default build)",
      [](const std::smatch& said) {
-       EXPECT_EQ(nmLetterOf(shown("tables in mama.cpp.o"), "vtable for Child"), 'V');
-       EXPECT_EQ(nmLetterOf(sectionAfter(shown("key_function without inline"), said[1].str() + ":"),
-                            "vtable for Gadget"),
+       EXPECT_EQ(nmLetterOf(shown("output tables in mama.cpp.o"), "vtable for Child"), 'V');
+       EXPECT_EQ(nmLetterOf(
+                     sectionAfter(shown("output key_function without inline"), said[1].str() + ":"),
+                     "vtable for Gadget"),
                  'V');
        expectVersion(said[1], said[2]);
      }},
@@ -1010,14 +970,15 @@ int main() { Derived derived; }
      [](const std::smatch& said) {
        EXPECT_TRUE(
            shown("command clang++ tables in mama.o").at(0).starts_with(said[1].str() + " "));
-       EXPECT_EQ(nmLetterOf(shown("clang++ tables in mama.o"), "vtable for Child"), 'D');
-       EXPECT_EQ(nmLetterOf(shown("clang++ tables in mama.o"), "vtable for GrandChild"), 'D');
+       EXPECT_EQ(nmLetterOf(shown("output clang++ tables in mama.o"), "vtable for Child"), 'D');
+       EXPECT_EQ(nmLetterOf(shown("output clang++ tables in mama.o"), "vtable for GrandChild"),
+                 'D');
        expectVersion(said[1], said[2]);
      }},
     {"weak_and_ordinary_without_inline", "docs/lessons/6-where-the-table-lives.md",
      R"(its file holds the table: weak from (\S+) (\d+), ordinary from (\S+) (\d+)\.)",
      [](const std::smatch& said) {
-       const Lines& listed = shown("key_function without inline");
+       const Lines& listed = shown("output key_function without inline");
        EXPECT_EQ(nmLetterOf(sectionAfter(listed, said[1].str() + ":"), "vtable for Gadget"), 'V');
        EXPECT_EQ(nmLetterOf(sectionAfter(listed, said[3].str() + ":"), "vtable for Gadget"), 'D');
        expectVersion(said[1], said[2]);
@@ -1056,8 +1017,8 @@ int main() { Derived derived; }
      [](const std::smatch& said) {
        std::set<std::string> holding;
        for (const char* file : {"main.cpp", "mama.cpp"}) {
-         const Lines listed =
-             sectionAfter(shown("exercise unoptimised object files"), std::string(file) + ":");
+         const Lines listed = sectionAfter(shown("output exercise unoptimised object files"),
+                                           std::string(file) + ":");
          if (nmLetterOf(listed, "vtable for Mama") != ' ') holding.insert(file);
        }
        EXPECT_EQ(filesNamedIn(said[1]), holding) << said[1];
@@ -1080,7 +1041,7 @@ int main() { Derived derived; }
          }
        }
        EXPECT_EQ(filesNamedIn(said[1]), holding) << said[1];
-       const Lines& program = shown("exercise tables in lineage");
+       const Lines& program = shown("output exercise tables in lineage");
        EXPECT_EQ(holding.empty(), !holdsLine(program, "... V vtable for Mama"));
        EXPECT_EQ(holding.empty(), said[1].str().starts_with("no ")) << said[1];
      }},
@@ -1089,7 +1050,7 @@ int main() { Derived derived; }
      [](const std::smatch& said) {
        const Lines& command = shown("command clang++ tables in mama.o");
        EXPECT_TRUE(command.at(0).starts_with(said[1].str() + " -std=c++20 -O2 ")) << command.at(0);
-       EXPECT_EQ(nmLetterOf(shown("clang++ tables in mama.o"), "vtable for Mama"), ' ');
+       EXPECT_EQ(nmLetterOf(shown("output clang++ tables in mama.o"), "vtable for Mama"), ' ');
        expectVersion(said[1], said[2]);
        // Without optimisation, the object file that clang++ makes holds the table.
        const Prerequisite clang = lessons::compilerAsShown(said[1]);
@@ -1135,11 +1096,11 @@ int main() { Derived derived; }
     {"microsoft_destructor_slots", "docs/lessons/asides/microsoft-abi.md",
      R"(Under the Itanium ABI, `delete` calls `D0`, (\d+) bytes past where the hidden pointer points, and `base->~Base\(\)` calls `D1`, at that very place: two slots, no flag\. Under the Microsoft ABI both call the one slot, at that very place, and only the flag pushed before the call tells them apart: (\d+) for `delete`, (\d+) for `base->~Base\(\)`)",
      [](const std::smatch& said) {
-       const Lines& itanium = shown("itanium destructor calls");
+       const Lines& itanium = shown("excerpt itanium destructor calls");
        EXPECT_EQ(slotCalledIn(linesOfFunction(itanium, "__Z7releaseP4Base")), std::stoi(said[1]));
        EXPECT_EQ(slotCalledIn(linesOfFunction(itanium, "__Z7destroyP4Base")), 0);
        EXPECT_EQ(std::stoi(said[1]), pointerSizeOn32BitWindows());
-       const Lines& microsoft = shown("microsoft destructor calls");
+       const Lines& microsoft = shown("excerpt microsoft destructor calls");
        const Lines release = linesOfFunction(microsoft, R"("?release@@YAXPAVBase@@@Z")");
        const Lines destroy = linesOfFunction(microsoft, R"("?destroy@@YAXPAVBase@@@Z")");
        EXPECT_EQ(slotCalledIn(release), 0);
@@ -1150,7 +1111,7 @@ int main() { Derived derived; }
     {"scalar_deleting_flag", "docs/lessons/asides/microsoft-abi.md",
      R"(with (\d+) it destroys the object and gives its storage back, as `D0` does, and with (\d+) it only destroys it, as `D1` does)",
      [](const std::smatch& said) {
-       const Lines& microsoft = shown("microsoft destructor calls");
+       const Lines& microsoft = shown("excerpt microsoft destructor calls");
        EXPECT_TRUE(holdsLine(linesOfFunction(microsoft, R"("?release@@YAXPAVBase@@@Z")"),
                              "pushl $" + said[1].str()));
        EXPECT_TRUE(holdsLine(linesOfFunction(microsoft, R"("?destroy@@YAXPAVBase@@@Z")"),
@@ -1160,7 +1121,7 @@ int main() { Derived derived; }
      R"(The destructor has (\w+) slots? here, not (\w+)\.)",
      [](const std::smatch& said) {
        const std::map<std::string, long> kCounts{{"one", 1}, {"two", 2}, {"three", 3}};
-       const Lines& tables = shown("microsoft tables of teardown");
+       const Lines& tables = shown("output microsoft tables of teardown");
        const auto table =
            std::find(tables.begin(), tables.end(), "VFTable for 'Base' (3 entries).");
        ASSERT_NE(table, tables.end());
@@ -1171,7 +1132,7 @@ int main() { Derived derived; }
                                }),
                  kCounts.at(said[1]));
        // Under the Itanium ABI, a delete and a destruction by a call of ~Base go to two slots.
-       const Lines& itanium = shown("itanium destructor calls");
+       const Lines& itanium = shown("excerpt itanium destructor calls");
        const std::set<int> slots{slotCalledIn(linesOfFunction(itanium, "__Z7releaseP4Base")),
                                  slotCalledIn(linesOfFunction(itanium, "__Z7destroyP4Base"))};
        EXPECT_EQ(static_cast<long>(slots.size()), kCounts.at(said[2]));
@@ -1181,8 +1142,8 @@ int main() { Derived derived; }
      [](const std::smatch& said) {
        for (const char* owner : {"Mama", "Child", "GrandChild"}) {
          const std::string entry = "void " + std::string(owner) + "::show()";
-         EXPECT_TRUE(
-             holdsLine(shown("microsoft tables of lineage"), "   " + said[1].str() + " | " + entry))
+         EXPECT_TRUE(holdsLine(shown("output microsoft tables of lineage"),
+                               "   " + said[1].str() + " | " + entry))
              << owner;
        }
      }},
@@ -1190,7 +1151,7 @@ int main() { Derived derived; }
      R"(Each table's symbol is at (\d+), one 32-bit pointer into its data, past the entry that points to the RTTI)",
      [](const std::smatch& said) {
        EXPECT_EQ(std::stoi(said[1]), pointerSizeOn32BitWindows());
-       const Lines& listed = shown("microsoft object file of lineage");
+       const Lines& listed = shown("output microsoft object file of lineage");
        for (const char* table : {"Mama", "Child", "GrandChild"}) {
          std::ostringstream line;
          line << std::setw(8) << std::setfill('0') << std::hex << std::stoi(said[1]) << " R ??_7"
@@ -1210,7 +1171,7 @@ int main() { Derived derived; }
               << std::regex_replace(symbol, std::regex(R"([?])"), R"(\$&)");
          return std::regex(line.str());
        };
-       const Lines& listed = shown("microsoft object file of lineage");
+       const Lines& listed = shown("output microsoft object file of lineage");
        for (const auto& [offset, symbol] :
             {std::pair{std::stoi(said[1]), said[2].str()}, {std::stoi(said[3]), said[4].str()}}) {
          const std::regex relocation = relocated(offset, symbol);
@@ -1222,7 +1183,7 @@ int main() { Derived derived; }
        // The entry of the RTTI comes first, and show's slot one pointer after it.
        EXPECT_EQ(std::stoi(said[1]), 0);
        EXPECT_EQ(std::stoi(said[3]), pointerSizeOn32BitWindows());
-       const Lines& tables = shown("microsoft tables of lineage");
+       const Lines& tables = shown("output microsoft tables of lineage");
        EXPECT_TRUE(holdsLine(tables, "   0 | Mama RTTI"));
        EXPECT_TRUE(holdsLine(tables, "   1 | void Mama::show() [pure]"));
        // The symbol is the C function's name with the underscore of 32-bit Windows.
@@ -1234,7 +1195,9 @@ int main() { Derived derived; }
     {"lineages_slots", "docs/lessons/4-what-each-keyword-buys.md",
      R"(`Mama` has (\w+) slots?, for `show`)",
      [](const std::smatch& said) {
-       for (const char* table : {"vtable Mama", "vtable Child", "vtable GrandChild"}) {
+       for (const char* table :
+            {"output tables of lineage: Mama", "output tables of lineage: Child",
+             "output tables of lineage: GrandChild"}) {
          EXPECT_EQ(numberNamed(said[1]), functionSlotsOf(shown(table))) << table;
        }
      }},
@@ -1247,7 +1210,8 @@ int main() { Derived derived; }
        EXPECT_EQ(lessons::majorVersionOf(said[1]), said[2].str());
        EXPECT_EQ(lessons::majorVersionOf(said[3]), said[4].str());
        EXPECT_EQ(exerciseOverrideWith(said[1]).out, "") << said[1];
-       EXPECT_EQ(exerciseOverrideWith(said[3]).out, joined(shown("exercise override"))) << said[3];
+       EXPECT_EQ(exerciseOverrideWith(said[3]).out, joined(shown("output exercise override")))
+           << said[3];
      }},
     {"gpp_hidden_warning", "docs/lessons/4-what-each-keyword-buys.md",
      R"(g\+\+ (\d+)'s `-Wall` lacks `(-W[a-z-]+)`, which the project's build adds; with it, g\+\+ (\d+) warns that `([^`]+)`)",
@@ -1266,7 +1230,7 @@ int main() { Derived derived; }
     {"a_base_from_start_to_end", "docs/lessons/5-construction-and-destruction.md",
      R"(For an? `(\w+)`, the call in the constructor and the call from `main` both reach `(\w+)::doSomething`: the object is an? `(\w+)` from start to end)",
      [](const std::smatch& said) {
-       const Lines& run = shown("exercise base-constructor-calls-do-something");
+       const Lines& run = shown("run base-constructor-calls-do-something: exercise");
        // The lines that each class's constructor and doSomething write.
        const std::map<std::string, std::string> built{{"Base", "Base() called "},
                                                       {"Derived", "Derived() called "}};
@@ -1282,17 +1246,18 @@ int main() { Derived derived; }
     {"base_constructors_slot", "docs/lessons/5-construction-and-destruction.md",
      R"(jumps to the function (\d+) bytes past where it points, `(\w+)`'s slot)",
      [](const std::smatch& said) {
-       EXPECT_TRUE(
-           holdsLine(shown("clang++ Base::Base"), "jmpq *" + said[1].str() + "(%rax) # TAILCALL"));
+       EXPECT_TRUE(holdsLine(shown("excerpt clang++ Base::Base"),
+                             "jmpq *" + said[1].str() + "(%rax) # TAILCALL"));
        const std::string slot = std::to_string(std::stoi(said[1]) + 2 * sizeof(void*));
-       EXPECT_TRUE(holdsLine(shown("vtable Base"), slotLine(slot, "Base::" + said[2].str())));
+       EXPECT_TRUE(holdsLine(shown("output tables of teardown: Base"),
+                             slotLine(slot, "Base::" + said[2].str())));
      }},
     {"dynamic_cast_gives", "docs/lessons/4-what-each-keyword-buys.md",
      R"(and `dynamic_cast` would give (a null pointer) instead)",
      [](const std::smatch& said) {
        // The snippet writes its first line only when dynamic_cast gives a null pointer.
        EXPECT_EQ(said[1].str(), "a null pointer");
-       EXPECT_EQ(shown("wrong_downcast").front(), "dynamic_cast: null");
+       EXPECT_EQ(shown("excerpt wrong_downcast").front(), "dynamic_cast: null");
      }},
     {"virtual_call_while_built", "docs/lessons/5-construction-and-destruction.md",
      R"(The call made while `(\w+)`'s constructor runs reaches `(\w+)::doSomething`, though the object being built is an? `(\w+)`; the call from `main`, once the object is built, reaches `(\w+)::doSomething`)",
@@ -1313,7 +1278,7 @@ int main() { Derived derived; }
     {"sizes_in_the_picture", "docs/lessons/1-what-virtual-changes.md",
      R"(a `Base` is (\d+) bytes, its hidden pointer alone, and a `Derived` is (\d+), the hidden pointer and its buffer's pointer)",
      [](const std::smatch& said) {
-       const Lines& sizes = shown("sizes of teardown");
+       const Lines& sizes = shown("output sizes of teardown");
        EXPECT_TRUE(holdsLine(sizes, "   size=" + said[1].str() + " align=8"));
        EXPECT_TRUE(holdsLine(sizes, "   size=" + said[2].str() + " align=8"));
        EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(Base)));
@@ -1322,7 +1287,7 @@ int main() { Derived derived; }
     {"default_argument", "docs/lessons/1-what-virtual-changes.md",
      R"(Through the `Shape\*`, `(\w+)::draw` runs with `Shape`'s default, (\d+); on the `Square` itself, with its own, (\d+)\.)",
      [](const std::smatch& said) {
-       const Lines& printed = shown("default_argument");
+       const Lines& printed = shown("output default_argument");
        ASSERT_GE(printed.size(), 2U);
        EXPECT_EQ(printed[0], said[1].str() + "::draw(" + said[2].str() + ")");
        EXPECT_EQ(printed[1], said[1].str() + "::draw(" + said[3].str() + ")");
@@ -1339,7 +1304,7 @@ int main() { Derived derived; }
      [](const std::smatch& said) {
        EXPECT_EQ(said[3], said[1]);
        EXPECT_EQ(std::stoul(said[2]), said[1].length());
-       EXPECT_EQ(shown("default_argument").back(), said[2].str() + said[3].str());
+       EXPECT_EQ(shown("output default_argument").back(), said[2].str() + said[3].str());
      }},
     {"offset_to_top", "docs/lessons/1-what-virtual-changes.md",
      R"(in the table of the second the offset to top is negative, as (-\d+) where it sits (\d+) bytes in)",
@@ -1362,7 +1327,7 @@ int main() { Derived derived; }
     {"own_class_table_once_built", "docs/lessons/1-what-virtual-changes.md",
      R"(once an object is built it points to its own class's table, as g\+\+'s class dump says of a `(\w+)`'s hidden pointer: `(vptr=\(\(& (\w+)::_ZTV(\d+)(\w+)\) \+ (\d+)\))`)",
      [](const std::smatch& said) {
-       EXPECT_TRUE(holdsLine(shown("sizes of teardown"), "    " + said[2].str()));
+       EXPECT_TRUE(holdsLine(shown("output sizes of teardown"), "    " + said[2].str()));
        EXPECT_EQ(said[3], said[1]);
        EXPECT_EQ(said[5], said[1]);
        EXPECT_EQ(std::stoul(said[4]), said[1].length());
@@ -1381,7 +1346,7 @@ int main() { Derived derived; }
                                    R"re(\(Object\* /\*self\*/\) \{ std::puts\("(\w+)"\); \})re");
        std::smatch written;
        ASSERT_TRUE(std::regex_search(model, written, definition)) << said[2];
-       EXPECT_EQ(shown("exercise vtable_model"), Lines(2, written[1].str()));
+       EXPECT_EQ(shown("output exercise vtable_model"), Lines(2, written[1].str()));
      }},
     {"padding", "docs/lessons/asides/sizes-and-padding.md",
      R"(On x86-64 a `Counter` is (\d+) bytes, not (\d+): (\d+) bytes of padding follow its `int`\. On 32-bit x86, where a pointer is (\d+) bytes and aligned to (\d+), it is (\d+), with none\.)",
@@ -1390,7 +1355,7 @@ int main() { Derived derived; }
        static const std::regex kBuild(
            R"(Counter: (\d+) bytes, aligned to (\d+); its hidden pointer (\d+), its int (\d+))");
        std::vector<std::vector<int>> builds;
-       for (const std::string& line : shown("padding")) {
+       for (const std::string& line : shown("output padding")) {
          std::smatch match;
          ASSERT_TRUE(std::regex_match(line, match, kBuild)) << line;
          builds.push_back(
@@ -1454,7 +1419,7 @@ int main() { Derived derived; }
      R"(The hidden pointer sits in the `(\w+)` part, inside the `(\w+)` part, where `(\w+)` put it)",
      [](const std::smatch& said) {
        EXPECT_EQ(said[1], said[3]);
-       EXPECT_TRUE(shown("exercise gdb")
+       EXPECT_TRUE(shown("excerpt exercise gdb")
                        .at(0)
                        .starts_with("$1 = {<" + said[2].str() + "> = {<" + said[1].str() +
                                     "> = {_vptr." + said[3].str() + " = "));
@@ -1463,7 +1428,7 @@ int main() { Derived derived; }
      R"(so the object is its hidden pointer alone: (\d+) bytes)",
      [](const std::smatch& said) {
        EXPECT_EQ(std::stoi(said[1]), static_cast<int>(sizeof(void*)));
-       EXPECT_TRUE(holdsLine(shown("exercise gdb"), "$2 = " + said[1].str()));
+       EXPECT_TRUE(holdsLine(shown("excerpt exercise gdb"), "$2 = " + said[1].str()));
      }},
     {"clangs_local_child", "docs/lessons/3-in-the-machine.md",
      R"(out of its sight: `(clang\+\+ [^`]+)` calls `showLocalChild`'s `show` through the table)",
@@ -1557,36 +1522,38 @@ int main() { Derived derived; }
      R"(and then the line feed, (\d+), goes to the function in the slot)",
      [](const std::smatch& said) {
        EXPECT_EQ(std::stoi(said[1]), static_cast<int>('\n'));
-       EXPECT_TRUE(holdsLine(shown("assembly end_line"), "movl $" + said[1].str() + ", %esi"));
+       EXPECT_TRUE(holdsLine(shown("excerpt end_line"), "movl $" + said[1].str() + ", %esi"));
        std::ostringstream hex;
        hex << std::hex << std::stoi(said[1]);
-       EXPECT_TRUE(holdsLine(shown("objdump lineage facet"), "mov $0x" + hex.str() + ",%esi"));
+       EXPECT_TRUE(
+           holdsLine(shown("excerpt objdump lineage facet"), "mov $0x" + hex.str() + ",%esi"));
      }},
     {"facets_slot_in_the_table", "docs/lessons/asides/ctype-facet.md",
      R"(\| `mov (0x[0-9a-f]+)\(%rax\),%rax` \| reads the slot at (0x[0-9a-f]+) of the facet's table, `(\w+)`'s \|)",
      [](const std::smatch& said) {
        EXPECT_EQ(said[2], said[1]);
+       EXPECT_TRUE(holdsLine(shown("excerpt objdump lineage facet"),
+                             "mov " + said[1].str() + "(%rax),%rax"));
        EXPECT_TRUE(
-           holdsLine(shown("objdump lineage facet"), "mov " + said[1].str() + "(%rax),%rax"));
-       EXPECT_TRUE(
-           holdsLine(shown("assembly end_line"),
+           holdsLine(shown("excerpt end_line"),
                      "movq " + std::to_string(std::stoi(said[2], nullptr, 16)) + "(%rax), %rax"));
-       EXPECT_TRUE(holdsLine(shown("assembly end_line"), "leaq std::ctype<char>::" + said[3].str() +
-                                                             "(char) const(%rip), %rdx"));
+       EXPECT_TRUE(holdsLine(shown("excerpt end_line"), "leaq std::ctype<char>::" + said[3].str() +
+                                                            "(char) const(%rip), %rdx"));
      }},
     {"cache_entries", "docs/lessons/asides/ctype-facet.md",
      R"(fills the cache, all (\d+) entries at once)",
      [](const std::smatch& said) {
        EXPECT_EQ(std::stoi(said[1]), 1 << CHAR_BIT);
-       EXPECT_TRUE(holdsLine(shown("widen_calls"), "calls of do_widen for a range: 1, of " +
-                                                       said[1].str() + " characters"));
+       EXPECT_TRUE(holdsLine(shown("output widen_calls"), "calls of do_widen for a range: 1, of " +
+                                                              said[1].str() + " characters"));
      }},
     {"widened_once", "docs/lessons/asides/ctype-facet.md",
      R"(Three lines end, and `do_widen` of one character runs once, for the first; the one call for a range, of (\d+) characters)",
      [](const std::smatch& said) {
-       EXPECT_TRUE(holdsLine(shown("widen_calls"), "calls of do_widen for one character: 1"));
-       EXPECT_TRUE(holdsLine(shown("widen_calls"), "calls of do_widen for a range: 1, of " +
-                                                       said[1].str() + " characters"));
+       EXPECT_TRUE(
+           holdsLine(shown("output widen_calls"), "calls of do_widen for one character: 1"));
+       EXPECT_TRUE(holdsLine(shown("output widen_calls"), "calls of do_widen for a range: 1, of " +
+                                                              said[1].str() + " characters"));
        const std::string snippet =
            testsupport::contentsOf(SOURCE_DIR "/docs/lessons/snippets/widen_calls.cpp");
        EXPECT_NE(snippet.find("line < 3;"), std::string::npos);

@@ -4,8 +4,11 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "lessons.h"
 #include "pages.h"
@@ -29,7 +32,7 @@ TEST(ClaimInProse, FailsForAClaimThatThePageMakesTwiceOrNotAtAll) {
 
 // A block must end its last line as the command did, and hold its lines in the command's order.
 TEST(ExpectShows, FailsForALastLineThatEndsOtherwiseAndForALineThatDiffers) {
-  const Block block{"fixture.md", 3, "text", "fixture", {"Child1", "Child2"}};
+  const Block block{"fixture.md", 3, "text", "fixture", "", {"Child1", "Child2"}};
   lessons::expectShows(block, "Child1\nChild2\n");
   EXPECT_NONFATAL_FAILURE(lessons::expectShows(block, "Child1\nChild2"),
                           "ends its last line otherwise than the command did");
@@ -67,24 +70,62 @@ TEST(ExpectChangesExactly, FailsForAFileMoreOrAFileFewer) {
       "fewer.patch changes other files");
 }
 
-// A test that the table says reads a block of lesson 1, and that reads none, on purpose. It is
-// disabled, and the test below runs it alone, in a process of its own, to see it fail.
-class UnreadBlocks : public lessons::LessonTest {};
+// A page of the lessons in a scratch folder, for the check of the markers to read.
+std::vector<Block> blocksOfFixture(const std::string& text) {
+  const std::string folder = testsupport::scratch("markers/docs/lessons");
+  std::filesystem::create_directories(folder);
+  const std::string page = folder + "/fixture.md";
+  std::ofstream(page) << text;
+  std::vector<Block> blocks = testsupport::blocksOf(page);
+  std::filesystem::remove_all(testsupport::scratch("markers"));
+  return blocks;
+}
 
-TEST_F(UnreadBlocks, DISABLED_AreLeftUnreadByThisTestOnPurpose) {}
+// Each block of the lessons is marked with a kind that a runner checks, and names what it shows;
+// the check names the block's page, line and key.
+TEST(MarkerFaults, NameEachBlockThatNoRunnerChecks) {
+  const std::vector<Block> sound = blocksOfFixture(
+      "<!-- checked: command fixture -->\n```sh\necho 1\n```\n"
+      "<!-- checked: output fixture -->\n```text\n1\n```\n"
+      "<!-- checked: run teardown: fixture; with do-something-not-virtual -->\n```text\n```\n");
+  EXPECT_EQ(lessons::markerFaults(sound), std::vector<std::string>{});
+  const struct {
+    const char* page;
+    const char* fault;
+  } faults[] = {
+      {"```sh\necho 1\n```\n", "fixture.md:1: a block of the lessons without a marker"},
+      {"<!-- checked: claim fixture -->\n```text\n```\n",
+       "fixture.md:2: claim fixture: no runner checks the kind claim"},
+      {"<!-- checked: output fixture -->\n```text\n```\n",
+       "fixture.md:2: output fixture: no command has its name"},
+      {"<!-- checked: command fixture -->\n```sh\n```\n<!-- checked: output fixture -->\n"
+       "```text\n```\n<!-- checked: output fixture -->\n```text\n```\n",
+       "fixture.md:8: output fixture: another block has its key"},
+      {"<!-- checked: run fixture -->\n```text\n```\n",
+       "fixture.md:2: run fixture: it runs neither a program nor an experiment"},
+      {"<!-- checked: apply fixture -->\n```sh\n```\n",
+       "fixture.md:2: apply fixture: no experiment has its name"},
+      {"<!-- checked: run teardown; with fixture -->\n```text\n```\n",
+       "fixture.md:2: run teardown: no experiment fixture"},
+      {"<!-- checked: snippet fixture -->\n```cpp\n```\n",
+       "fixture.md:2: snippet fixture: no snippet has its name"},
+  };
+  for (const auto& [page, fault] : faults) {
+    const std::vector<std::string> found = lessons::markerFaults(blocksOfFixture(page));
+    ASSERT_EQ(found.size(), 1U) << page;
+    EXPECT_TRUE(found.front().ends_with(fault)) << found.front();
+  }
+}
 
-// A test that ends without a failure, and without reading each block that its row gives it, fails
-// at its end.
-TEST_F(UnreadBlocks, FailATestThatPassedWithoutReadingThem) {
-  const testsupport::Outcome outcome =
-      testsupport::run({"/proc/self/exe", "--gtest_also_run_disabled_tests",
-                        "--gtest_filter=UnreadBlocks.DISABLED_AreLeftUnreadByThisTestOnPurpose"},
-                       {.name = "UnreadBlocks"});
-  EXPECT_EQ(outcome.status, 1) << outcome.out;
-  EXPECT_NE(outcome.out.find("says that UnreadBlocks.DISABLED_AreLeftUnreadByThisTestOnPurpose "
-                             "reads the block snippet vtable_model"),
-            std::string::npos)
-      << outcome.out;
+// A test that names a key that no page holds fails, naming the key.
+TEST(ShownBlock, FailsForAKeyThatNoPageHolds) {
+  EXPECT_EQ(lessons::shownBlock("snippet vtable_model").kind(), "snippet");
+  try {
+    lessons::shownBlock("output no such block");
+    ADD_FAILURE() << "a key that no page holds gave a block";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "no page holds a block marked output no such block");
+  }
 }
 
 }  // namespace

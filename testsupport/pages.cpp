@@ -43,15 +43,40 @@ std::string joined(const Lines& lines) {
 
 std::string Block::where() const { return document + ":" + std::to_string(line); }
 
+std::string Block::kind() const { return key.substr(0, key.find(' ')); }
+
+std::string Block::name() const {
+  const std::size_t start = key.find(' ');
+  if (start == std::string::npos) return "";
+  return key.substr(start + 1, key.find(": ", start) - start - 1);
+}
+
+std::string Block::part() const {
+  const std::size_t colon = key.find(": ");
+  return colon == std::string::npos ? "" : key.substr(colon + 2);
+}
+
 namespace {
 
+// The marker of a Markdown page's block and of a manual page's display.
 constexpr std::string_view kMarkerOpen = "<!-- checked: ";
 constexpr std::string_view kMarkerClose = " -->";
+constexpr std::string_view kRoffMarkerOpen = ".\\\" checked: ";
 
-// The key of a marker line, or "" for any other line.
-std::string markedKey(const std::string& line) {
+// What a marker line says, "KEY" or "KEY; with EXPERIMENT", or "" for any other line.
+std::string markerOf(const std::string& line) {
+  if (line.starts_with(kRoffMarkerOpen)) return line.substr(kRoffMarkerOpen.size());
   if (!line.starts_with(kMarkerOpen) || !line.ends_with(kMarkerClose)) return "";
   return line.substr(kMarkerOpen.size(), line.size() - kMarkerOpen.size() - kMarkerClose.size());
+}
+
+// Gives `block` the key and the experiment that the marker line `line` says.
+void mark(Block& block, const std::string& line) {
+  const std::string marker = markerOf(line);
+  constexpr std::string_view kWith = "; with ";
+  const std::size_t with = marker.find(kWith);
+  block.key = marker.substr(0, with);
+  if (with != std::string::npos) block.with = marker.substr(with + kWith.size());
 }
 
 // A line of a manual page's display as the reader sees it.
@@ -73,14 +98,14 @@ std::string unescaped(std::string line, const std::string& where) {
 std::vector<Block> markdownBlocksOf(const std::string& page, const Lines& lines) {
   std::vector<Block> blocks;
   for (std::size_t at = 0; at < lines.size(); ++at) {
-    const std::string key = markedKey(lines[at]);
-    if (!key.empty() && (at + 1 == lines.size() || !lines[at + 1].starts_with("```"))) {
+    if (!markerOf(lines[at]).empty() &&
+        (at + 1 == lines.size() || !lines[at + 1].starts_with("```"))) {
       throw std::runtime_error(page + ":" + std::to_string(at + 1) + ": no fenced block follows " +
                                lines[at]);
     }
     if (!lines[at].starts_with("```")) continue;
-    Block block{page, static_cast<int>(at + 1), lines[at].substr(3), "", {}};
-    if (at > 0) block.key = markedKey(lines[at - 1]);
+    Block block{page, static_cast<int>(at + 1), lines[at].substr(3), "", "", {}};
+    if (at > 0) mark(block, lines[at - 1]);
     const auto end = std::find(lines.begin() + static_cast<std::ptrdiff_t>(at + 1), lines.end(),
                                std::string("```"));
     if (end == lines.end()) throw std::runtime_error(block.where() + ": the block does not end");
@@ -94,8 +119,14 @@ std::vector<Block> markdownBlocksOf(const std::string& page, const Lines& lines)
 std::vector<Block> manualPageBlocksOf(const std::string& page, const Lines& lines) {
   std::vector<Block> blocks;
   for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (!markerOf(lines[at]).empty() &&
+        (at + 1 == lines.size() || !lines[at + 1].starts_with(".Bd "))) {
+      throw std::runtime_error(page + ":" + std::to_string(at + 1) + ": no display follows " +
+                               lines[at]);
+    }
     if (!lines[at].starts_with(".Bd ")) continue;
-    Block block{page, static_cast<int>(at + 1), lines[at], "", {}};
+    Block block{page, static_cast<int>(at + 1), lines[at], "", "", {}};
+    if (at > 0) mark(block, lines[at - 1]);
     for (++at; at < lines.size() && lines[at] != ".Ed"; ++at) {
       block.lines.push_back(unescaped(lines[at], page + ":" + std::to_string(at + 1)));
     }

@@ -2,6 +2,7 @@
 #define TESTSUPPORT_PAGES_H
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,24 +29,42 @@ struct Block {
   std::string document;  // the document's path, as it was given to the reader
   int line = 0;          // the line of the opening fence or of .Bd, counted from 1
   std::string info;      // the fence's info string, as "text", or the display's ".Bd -literal ..."
-  std::string key;       // KEY, when the line before is "<!-- checked: KEY -->"; else ""
+  std::string key;       // KEY of the marker on the line before, as docs/testing.md tells; else ""
+  std::string with;      // the experiment that its marker says is applied, or ""
   Lines lines;           // the lines inside, as a reader sees them
 
   // The document and the line, as "README.md:68", for a failure to name the block.
   std::string where() const;
+
+  // The parts of a key "KIND NAME: PART": the first word, the words up to ": ", and the rest.
+  std::string kind() const;
+  std::string name() const;
+  std::string part() const;
+};
+
+// A block as a failed test's parameter: its key and where it is.
+inline void PrintTo(const Block& block, std::ostream* os) {
+  *os << block.key << " (" << block.where() << ")";
+}
+
+// The kinds of marked block, each of which one runner checks, as docs/testing.md tells.
+inline constexpr std::string_view kBlockKinds[] = {
+    "command", "output", "excerpt", "diagnostics", "run",   "snippet",
+    "patch",   "apply",  "revert",  "build",       "msys2", "picture",
 };
 
 // Every block of a document, in order. A document whose path ends in ".md" is read as Markdown,
-// any other as a manual page. Throws for a block that does not end, a marker that no block
-// follows, and an escape of a manual page that the reader does not know.
+// any other as a manual page. A block is marked by the line before it: "<!-- checked: KEY -->" on
+// a Markdown page, and '.\" checked: KEY' on a manual page, where KEY may end in "; with
+// EXPERIMENT". Throws for a block that does not end, a marker that no block follows, and an
+// escape of a manual page that the reader does not know.
 std::vector<Block> blocksOf(const std::string& document);
 
 // The lines of a document outside its blocks, in order, with each block's opening and closing line
 // left out too: a Markdown page's prose and headings, or a manual page's text outside its displays.
 Lines linesOutsideBlocks(const std::string& document);
 
-// The marked blocks of a page: each is the fenced block right after a line
-// "<!-- checked: KEY -->", which a test compares with what the real programs and tools print.
+// The marked blocks of a page, by their keys.
 class MarkedBlocks {
  public:
   // Throws when two blocks of the page are marked with the same key.

@@ -49,18 +49,13 @@ void expectTranscriptsMatch(const std::string& document, std::string_view comman
   EXPECT_GT(runs, 0) << "no run of " << command << " in " << document;
 }
 
-namespace {
-
-// Whether a line of an excerpt shows a line of a report: in full, or up to its " ..." when it
-// leaves out the end of the line.
-bool shows(std::string_view reported, std::string_view excerpted) {
+bool showsLine(std::string_view reported, std::string_view excerpted) {
   if (excerpted.ends_with(" ...")) {
     return reported.starts_with(excerpted.substr(0, excerpted.size() - 3));
   }
+  if (excerpted.starts_with("... ")) return reported.ends_with(excerpted.substr(3));
   return reported == excerpted;
 }
-
-}  // namespace
 
 void expectExcerpt(const Lines& excerpt, const Lines& report) {
   ASSERT_FALSE(excerpt.empty());
@@ -68,7 +63,7 @@ void expectExcerpt(const Lines& excerpt, const Lines& report) {
   for (auto part = excerpt.begin();; ++part) {
     const auto partEnd = std::find(part, excerpt.end(), "...");
     if (part != partEnd) {
-      const auto found = std::search(from, report.end(), part, partEnd, shows);
+      const auto found = std::search(from, report.end(), part, partEnd, showsLine);
       ASSERT_NE(found, report.end()) << "the report does not hold, after the lines found before:\n"
                                      << joined(Lines(part, partEnd)) << "The report:\n"
                                      << joined(report);
@@ -86,29 +81,34 @@ Lines masked(Lines lines, const std::regex& pattern, const std::string& with) {
 
 Lines asShown(const std::string& report) {
   static const std::regex kProcessNumber("^==[0-9]+== ?");
-  static const std::regex kAddress("0x[0-9a-f]+");
-  return masked(masked(linesOf(report), kProcessNumber, ""), kAddress, "0x...");
+  // g++'s class dump writes an address after "0x" as 0x0x7f..., which stays 0x0x....
+  static const std::regex kAddress("(0x)?0x[0-9a-f]+");
+  return masked(masked(linesOf(report), kProcessNumber, ""), kAddress, "$010x...");
 }
 
 Lines asShownMachineCode(const std::string& listing) {
   static const std::regex kLineAddress(R"(^\s*[0-9a-f]+:\s*)");
   static const std::regex kBlanks(R"(\s+)");
   static const std::regex kTargetAddress(R"(\b[0-9a-f]+ <)");
+  static const std::regex kRipDistance(R"(0x[0-9a-f]+\(%rip\))");
   Lines lines;
   for (std::string line : linesOf(listing)) {
     line = std::regex_replace(line, kLineAddress, "");
     line = std::regex_replace(line, kBlanks, " ");
     line = std::regex_replace(line, kTargetAddress, "... <");
+    line = std::regex_replace(line, kRipDistance, "...(%rip)");
     if (line.starts_with(' ')) line.erase(0, 1);
     if (line.ends_with(' ')) line.pop_back();
+    // The nops that pad a function out do nothing, and the pages leave them out.
+    if (line.starts_with("nop")) continue;
     lines.push_back(line);
   }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
 }
 
 Lines diagnostics(const std::string& err) {
-  static const std::regex kLocated(
-      R"(^(<stdin>|[^ :]+\.cpp):\d+:\d+: ((fatal error|error|warning): .*)$)");
+  static const std::regex kLocated(R"(^([^ :]+):\d+:\d+: ((fatal error|error|warning): .*)$)");
   Lines found;
   for (const std::string& line : linesOf(err)) {
     std::smatch match;

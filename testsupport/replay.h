@@ -28,8 +28,13 @@ void expectTranscriptsMatch(const std::string& document, std::string_view comman
 
 // Expects a report to hold an excerpt of it: runs of lines that follow each other in the report,
 // in order, with a line "..." between two runs for the lines left out. A line of the excerpt that
-// ends in " ..." shows only the start of its line of the report.
+// ends in " ..." shows only the start of its line of the report, and one that starts with "... "
+// only its end.
 void expectExcerpt(const Lines& excerpt, const Lines& report);
+
+// Whether `shown`, a line of a block, shows `reported`, a line of a report: in full, up to its
+// " ..." when it leaves out the end of the line, or from its "... " when it leaves out the start.
+bool showsLine(std::string_view reported, std::string_view shown);
 
 // `lines` with each match of `pattern` replaced by `with`.
 Lines masked(Lines lines, const std::regex& pattern, const std::string& with);
@@ -39,7 +44,8 @@ Lines masked(Lines lines, const std::regex& pattern, const std::string& with);
 Lines asShown(const std::string& report);
 
 // Machine code as the pages show it: each line without the address at its start, each run of
-// blanks made one, and each address that a call or a jump names shown as "...".
+// blanks made one, and each address that a call or a jump names, and each distance before
+// (%rip), shown as "..."; without the nops that pad a function out, and the blank lines at its end.
 Lines asShownMachineCode(const std::string& listing);
 
 // The errors and warnings that a compiler wrote about its standard input or a source file, without

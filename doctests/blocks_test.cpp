@@ -1,0 +1,395 @@
+// The runners of the marked blocks, one for each kind that docs/testing.md tells: each is made
+// from the pages, so that a new block of a known kind is checked with no test written for it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lessons.h"
+#include "pages.h"
+#include "replay.h"
+#include "test_tree.h"
+#include "tools.h"
+
+namespace {
+
+using lessons::Block;
+using lessons::Experiment;
+using lessons::markedBlocksOfKind;
+using testsupport::joined;
+using testsupport::Lines;
+using testsupport::linesOf;
+using testsupport::Outcome;
+using testsupport::Prerequisite;
+
+// The blocks of `kind` that `keep` holds for.
+std::vector<Block> blocksWhere(std::string_view kind, bool (*keep)(const Block&)) {
+  std::vector<Block> blocks = markedBlocksOfKind(kind);
+  std::erase_if(blocks, [keep](const Block& block) { return !keep(block); });
+  return blocks;
+}
+
+// The blocks of `kind` named `name`, on any page, in the pages' order.
+std::vector<Block> namedBlocks(std::string_view kind, const std::string& name) {
+  std::vector<Block> named = markedBlocksOfKind(kind);
+  std::erase_if(named, [&](const Block& block) { return block.name() != name; });
+  return named;
+}
+
+// Whether the shell command `command` runs `tool`, as a word of its own.
+bool runs(const std::string& command, const std::string& tool) {
+  const std::regex word("(^|[^-+\\w./])" + std::regex_replace(tool, std::regex(R"(\+)"), R"(\+)") +
+                        "($|[^-+\\w.])");
+  return std::regex_search(command, word);
+}
+
+// Whether `compiler` builds a program with `option`, as -m32 or -stdlib=libc++ needs its library.
+Prerequisite buildsWith(const std::string& compiler, const std::string& option,
+                        const std::string& package) {
+  const std::string program = testsupport::scratch("probe");
+  const Outcome built =
+      testsupport::runAsShown("echo 'int main() {}' | " + compiler + " " + option + " -x c++ -o " +
+                              program + " - && " + program);
+  std::filesystem::remove(program);
+  return {
+      built.status == 0 ? compiler : "",
+      compiler + " " + option + " cannot build a program (Debian: " + package + "):\n" + built.out};
+}
+
+// Everything that `command` needs that may be missing here, each as the first it lacks.
+std::vector<Prerequisite> needsOf(const std::string& command) {
+  std::vector<Prerequisite> needs;
+  for (const char* compiler : {"g++", "clang++"}) {
+    if (runs(command, compiler)) needs.push_back(lessons::compilerAsShown(compiler));
+  }
+  for (const auto& [tool, package] : {std::pair{"gdb", "gdb"},
+                                      {"valgrind", "valgrind"},
+                                      {"objdump", "binutils"},
+                                      {"nm", "binutils"},
+                                      {"c++filt", "binutils"}}) {
+    if (runs(command, tool)) needs.push_back(testsupport::findTool(tool, package));
+  }
+  const std::string compiler = runs(command, "clang++") ? "clang++" : "g++";
+  if (command.find(" -m32") != std::string::npos) {
+    needs.push_back(buildsWith(compiler, "-m32", "g++-multilib"));
+  }
+  if (command.find("-stdlib=libc++") != std::string::npos) {
+    needs.push_back(buildsWith("clang++", "-stdlib=libc++", "libc++-dev libc++abi-dev"));
+  }
+  if (command.find("build/default/") != std::string::npos) {
+    needs.push_back(lessons::likeDefault());
+    // What the tools show of the machine code and the objects is what g++ made of them.
+    for (const char* tool : {"objdump", "nm", "gdb"}) {
+      if (runs(command, tool)) needs.push_back(lessons::gppBuild());
+    }
+  }
+  return needs;
+}
+
+// A folder that holds what the pages' commands read, the programs' folders and the snippets, each
+// as the experiment `with` leaves it where it is applied, with a folder tmp for what the commands
+// write to /tmp; removed when its owner goes.
+class CommandsFolder {
+ public:
+  CommandsFolder(const std::string& name, const Experiment* with)
+      : path_(testsupport::scratch("commands-" + name)) {
+    namespace fs = std::filesystem;
+    fs::remove_all(path_);
+    fs::create_directories(path_ + "/tmp");
+    fs::create_directories(path_ + "/docs/lessons");
+    for (const char* folder : {"teardown", "lineage", "docs/lessons/snippets"}) {
+      fs::copy(SOURCE_DIR "/" + std::string(folder), path_ + "/" + folder,
+               fs::copy_options::recursive);
+    }
+    if (with != nullptr) {
+      fs::copy(lessons::patchedSourcesOf(*with), path_,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+  }
+  ~CommandsFolder() { std::filesystem::remove_all(path_); }
+  CommandsFolder(const CommandsFolder&) = delete;
+  CommandsFolder& operator=(const CommandsFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::vector<Block> outputsOf(const std::string& name);
+
+// The commands that set up `command` on its page: each command before it that no output names.
+std::string setupOf(const Block& command) {
+  std::string setup;
+  for (const Block& before : markedBlocksOfKind("command")) {
+    if (before.document != command.document || before.line >= command.line) continue;
+    if (outputsOf(before.name()).empty() && namedBlocks("diagnostics", before.name()).empty()) {
+      setup += joined(before.lines);
+    }
+  }
+  return setup;
+}
+
+// What `command` prints as a learner runs it, from the top of the tree, with `with` applied where
+// it is not null: the builds that it names are this build's, and the experiment's variant in place
+// of its program; /tmp is a folder of the test's own, and no core file is written.
+Outcome printedBy(const Block& command, const std::string& text, const Experiment* with) {
+  const CommandsFolder folder(lessons::testNameOf({command, 0}), with);
+  std::string commands = setupOf(command) + text;
+  if (with != nullptr) {
+    const Prerequisite variant = lessons::variantOf(*with);
+    const std::string program = lessons::learnersPathOf(with->program);
+    for (std::size_t at = commands.find(program); at != std::string::npos;
+         at = commands.find(program, at + variant.path.size())) {
+      commands.replace(at, program.size(), variant.path);
+    }
+  }
+  commands = std::regex_replace(commands, std::regex(R"((^|[\s'"])(\./)?build/(default|test)/)"),
+                                "$1" BUILD_DIR "/");
+  commands = std::regex_replace(commands, std::regex("/tmp/"), folder.path() + "/tmp/");
+  return testsupport::runInShell("ulimit -c 0\n" + commands, folder.path());
+}
+
+// The paths under this build that `commands` name and this build lacks, as a variant that it
+// did not make.
+Prerequisite buildsWhatItRuns(const std::string& commands) {
+  static const std::regex kBuilt(R"((\./)?build/(default|test)/([^\s'"]+))");
+  for (auto found = std::sregex_iterator(commands.begin(), commands.end(), kBuilt);
+       found != std::sregex_iterator(); ++found) {
+    const std::string path = BUILD_DIR "/" + (*found)[3].str();
+    if (!std::filesystem::exists(path)) return {"", "this build has no " + (*found)[0].str()};
+  }
+  return {BUILD_DIR, ""};
+}
+
+// Output as a block shows it: the tools' process numbers and addresses masked where the block
+// shows "0x...", and machine code, which a command disassembles or writes with -S -o -, without its
+// addresses and with each run of blanks made one.
+Lines asTheBlockShows(const Block& block, const std::string& command, const std::string& printed) {
+  const bool masks = runs(command, "valgrind") ||
+                     std::any_of(block.lines.begin(), block.lines.end(), [](const std::string& l) {
+                       return l.find("0x...") != std::string::npos;
+                     });
+  const std::string text = masks ? joined(testsupport::asShown(printed)) : printed;
+  const bool machineCode = command.find("objdump -d") != std::string::npos ||
+                           command.find(" -S -o - ") != std::string::npos ||
+                           command.find("disassemble") != std::string::npos;
+  return machineCode ? testsupport::asShownMachineCode(text) : linesOf(text);
+}
+
+// Whether a line of `block` leaves out the start or the end of its line.
+bool leavesOutPartsOfLines(const Block& block) {
+  return std::any_of(block.lines.begin(), block.lines.end(), [](const std::string& line) {
+    return line.starts_with("... ") || line.ends_with(" ...");
+  });
+}
+
+// Whether the maintainer asks for each stale output to be rewritten with what its command prints.
+const bool kRewrites = std::getenv("VIRTUAL_DISPATCH_REWRITE_BLOCKS") != nullptr;
+
+// Writes `lines` into the page of `block` in place of its lines, found by its marker, which stays
+// where it is however earlier blocks of the page have grown or shrunk.
+void rewrite(const Block& block, const Lines& lines) {
+  Lines page = linesOf(testsupport::contentsOf(block.document));
+  const auto marker = std::find_if(page.begin(), page.end(), [&](const std::string& line) {
+    return line.find("checked: " + block.key) != std::string::npos;
+  });
+  ASSERT_NE(marker, page.end()) << block.where();
+  const auto first = marker + 2;
+  const auto end = std::find(first, page.end(), "```");
+  ASSERT_NE(end, page.end()) << block.where();
+  page.insert(page.erase(first, end), lines.begin(), lines.end());
+  std::ofstream(block.document) << joined(page);
+}
+
+// Expects `printed` to be what `block` shows: the same lines for an output, and lines of them in
+// order for an excerpt, as docs/testing.md tells.
+void expectBlockShows(const Block& block, const std::string& command, const std::string& printed) {
+  const Lines lines = asTheBlockShows(block, command, printed);
+  if (block.kind() == "excerpt") {
+    SCOPED_TRACE(block.where() + ": the block marked " + block.key);
+    testsupport::expectExcerpt(block.lines, lines);
+  } else if (leavesOutPartsOfLines(block)) {
+    EXPECT_EQ(lines.size(), block.lines.size())
+        << block.where() << ": the block marked " << block.key << " is stale:\n"
+        << printed;
+    for (std::size_t at = 0; at < std::min(lines.size(), block.lines.size()); ++at) {
+      EXPECT_TRUE(testsupport::showsLine(lines[at], block.lines[at]))
+          << block.where() << ": the block marked " << block.key << " is stale; its line " << at + 1
+          << " shows\n  " << block.lines[at] << "\nwhere the command printed\n  " << lines[at];
+    }
+  } else {
+    const std::string shown = lines == linesOf(printed) ? printed : joined(lines);
+    if (kRewrites && shown != joined(block.lines)) rewrite(block, lines);
+    lessons::expectShows(block, shown);
+  }
+}
+
+// The groups of grep's output, which it writes a line "--" between.
+std::vector<std::string> groupsOf(const std::string& printed) {
+  std::vector<std::string> groups(1);
+  for (const std::string& line : linesOf(printed)) {
+    if (line == "--") {
+      groups.emplace_back();
+    } else {
+      groups.back().append(line).append("\n");
+    }
+  }
+  return groups;
+}
+
+// The outputs and excerpts of the command named `name`, in the pages' order.
+std::vector<Block> outputsOf(const std::string& name) {
+  std::vector<Block> outputs;
+  for (const Block& block : lessons::markedBlocks()) {
+    if ((block.kind() == "output" || block.kind() == "excerpt") && block.name() == name) {
+      outputs.push_back(block);
+    }
+  }
+  return outputs;
+}
+
+bool hasOutputs(const Block& command) { return !outputsOf(command.name()).empty(); }
+
+class Commands : public testing::TestWithParam<Block> {};
+
+// A command and its outputs, replayed together: each output block of its name is what it prints.
+TEST_P(Commands, PrintWhatTheirPagesShow) {
+  const Block& command = GetParam();
+  const std::string text = joined(command.lines);
+  for (const Prerequisite& need : needsOf(setupOf(command) + text)) SKIP_WITHOUT(need);
+  std::vector<Block> whole;
+  std::vector<Block> groups;
+  for (const Block& output : outputsOf(command.name())) {
+    const std::string with = output.with.empty() ? command.with : output.with;
+    if (with != command.with) continue;  // shown after a build, whose runner runs it
+    const std::string part = output.part();
+    if (part.empty() || part == "libc++") {
+      whole.push_back(output);
+    } else if (part == "g++" || part == "clang++") {
+      SKIP_WITHOUT(lessons::compilerAsShown(part));
+      const Outcome outcome = printedBy(
+          command, std::regex_replace(text, std::regex(R"((^|[^+\w])g\+\+ )"), "$1" + part + " "),
+          command.with.empty() ? nullptr : &lessons::experimentOf(command));
+      expectBlockShows(output, text, outcome.out);
+    } else {
+      groups.push_back(output);
+    }
+  }
+  const Experiment* with = command.with.empty() ? nullptr : &lessons::experimentOf(command);
+  if (with != nullptr) SKIP_WITHOUT(lessons::variantOf(*with));
+  if (with != nullptr && with->undefined) SKIP_WITHOUT(lessons::unsanitized());
+  SKIP_WITHOUT(buildsWhatItRuns(text));
+  if (whole.empty() && groups.empty()) return;
+  const Outcome outcome = printedBy(command, text, with);
+  for (const Block& output : whole) {
+#ifdef _LIBCPP_VERSION
+    const bool thisLibrary = output.part() == "libc++";
+#else
+    const bool thisLibrary = output.part().empty();
+#endif
+    if (thisLibrary || whole.size() == 1) expectBlockShows(output, text, outcome.out);
+  }
+  if (groups.empty()) return;
+  const std::vector<std::string> printed = groupsOf(outcome.out);
+  ASSERT_EQ(printed.size(), groups.size())
+      << command.where() << ": the command prints another number of groups than its page shows:\n"
+      << outcome.out;
+  for (std::size_t at = 0; at < groups.size(); ++at) {
+    expectBlockShows(groups[at], text, printed[at]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, Commands, testing::ValuesIn(blocksWhere("command", hasOutputs)),
+                         lessons::testNameOf);
+
+class Runs : public testing::TestWithParam<Block> {};
+
+// A run replays its typed input: on the program that the block names, or on the variant of the
+// experiment that it names.
+TEST_P(Runs, ReplayAsShown) {
+  const Block& run = GetParam();
+  if (run.name() == "teardown") {
+    lessons::expectRunsOf(run, "teardown", TEARDOWN_PROGRAM);
+  } else if (run.name() == "lineage") {
+    lessons::expectRunsOf(run, "lineage", LINEAGE_PROGRAM);
+  } else {
+    const Experiment& experiment = lessons::experimentOf(run.name());
+    SKIP_WITHOUT(lessons::variantOf(experiment));
+    if (experiment.undefined) SKIP_WITHOUT(lessons::unsanitized());
+    lessons::expectRunsOf(run, experiment.program, lessons::variantOf(experiment).path);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, Runs, testing::ValuesIn(markedBlocksOfKind("run")),
+                         lessons::testNameOf);
+
+class Snippets : public testing::TestWithParam<Block> {};
+
+// A snippet is the file of docs/lessons/snippets/ that it names, byte for byte.
+TEST_P(Snippets, AreTheFilesTheyName) {
+  const Block& snippet = GetParam();
+  const std::string file = "docs/lessons/snippets/" + snippet.name() + ".cpp";
+  ASSERT_TRUE(std::filesystem::exists(SOURCE_DIR "/" + file)) << snippet.where() << ": no " << file;
+  EXPECT_EQ(joined(snippet.lines), testsupport::contentsOf(SOURCE_DIR "/" + file))
+      << snippet.where() << " shows " << file << " otherwise than the file holds it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, Snippets, testing::ValuesIn(markedBlocksOfKind("snippet")),
+                         lessons::testNameOf);
+
+constexpr std::string_view kCompilers[] = {"g++", "clang++"};
+
+// The lines of a diagnostics block that it gives for `compiler`: each line of the block names its
+// compiler, then says what that compiler writes.
+Lines diagnosticsFor(const Lines& shown, std::string_view compiler) {
+  Lines lines;
+  for (const std::string& line : shown) {
+    const std::size_t nameEnd = line.find(' ');
+    const std::string name = line.substr(0, nameEnd);
+    if (std::find(std::begin(kCompilers), std::end(kCompilers), name) == std::end(kCompilers)) {
+      ADD_FAILURE() << "a line of diagnostics names no compiler of the lessons: " << line;
+    } else if (name == compiler) {
+      lines.push_back(line.substr(line.find_first_not_of(' ', nameEnd)));
+    }
+  }
+  return lines;
+}
+
+class Diagnostics : public testing::TestWithParam<Block> {};
+
+// Diagnostics are what each compiler says of the command of their name, with g++ in it or
+// clang++ in its place, without their places: exactly the errors and warnings shown, and a
+// compiler that gives an error fails.
+TEST_P(Diagnostics, AreWhatEachCompilerSays) {
+  const Block& diagnostics = GetParam();
+  const Block& command = lessons::shownBlock("command " + diagnostics.name());
+  for (const std::string_view compiler : kCompilers) {
+    SKIP_WITHOUT(lessons::compilerAsShown(std::string(compiler)));
+  }
+  for (const std::string_view compiler : kCompilers) {
+    SCOPED_TRACE(compiler);
+    const Lines said = diagnosticsFor(diagnostics.lines, compiler);
+    const Outcome outcome = testsupport::runAsShown(
+        lessons::replaced(joined(command.lines), {{"g++ ", std::string(compiler) + " "}}));
+    const bool errs = std::any_of(said.begin(), said.end(), [](const std::string& line) {
+      return line.starts_with("error: ") || line.starts_with("fatal error: ");
+    });
+    EXPECT_EQ(outcome.status != 0, errs) << outcome.out;
+    EXPECT_EQ(testsupport::diagnostics(outcome.out), said) << diagnostics.where() << "\n"
+                                                           << outcome.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, Diagnostics, testing::ValuesIn(markedBlocksOfKind("diagnostics")),
+                         lessons::testNameOf);
+
+}  // namespace
