@@ -143,7 +143,10 @@ std::string setupOf(const Block& command) {
 // of its program; /tmp is a folder of the test's own, and no core file is written.
 Outcome printedBy(const Block& command, const std::string& text, const Experiment* with) {
   const CommandsFolder folder(lessons::testNameOf({command, 0}), with);
-  std::string commands = setupOf(command) + text;
+  // Each replacement names a path from its start, so that none reads into a path that another
+  // wrote.
+  std::string commands = std::regex_replace(
+      setupOf(command) + text, std::regex(R"((^|[\s'"=<>])/tmp/)"), "$1" + folder.path() + "/tmp/");
   if (with != nullptr) {
     const Prerequisite variant = lessons::variantOf(*with);
     const std::string program = lessons::learnersPathOf(with->program);
@@ -154,14 +157,13 @@ Outcome printedBy(const Block& command, const std::string& text, const Experimen
   }
   commands = std::regex_replace(commands, std::regex(R"((^|[\s'"])(\./)?build/(default|test)/)"),
                                 "$1" BUILD_DIR "/");
-  commands = std::regex_replace(commands, std::regex("/tmp/"), folder.path() + "/tmp/");
   return testsupport::runInShell("ulimit -c 0\n" + commands, folder.path());
 }
 
 // The paths under this build that `commands` name and this build lacks, as a variant that it
 // did not make.
 Prerequisite buildsWhatItRuns(const std::string& commands) {
-  static const std::regex kBuilt(R"((\./)?build/(default|test)/([^\s'"]+))");
+  static const std::regex kBuilt(R"((\./)?build/(default|test)/([^\s'";|&)]+))");
   for (auto found = std::sregex_iterator(commands.begin(), commands.end(), kBuilt);
        found != std::sregex_iterator(); ++found) {
     const std::string path = BUILD_DIR "/" + (*found)[3].str();
@@ -313,19 +315,20 @@ INSTANTIATE_TEST_SUITE_P(Blocks, Commands, testing::ValuesIn(blocksWhere("comman
 
 class Runs : public testing::TestWithParam<Block> {};
 
-// A run replays its typed input: on the program that the block names, or on the variant of the
-// experiment that it names.
+// A run replays its typed input: on the program that the block names, or, where its marker says
+// that an experiment is applied, on the experiment's variant.
 TEST_P(Runs, ReplayAsShown) {
   const Block& run = GetParam();
-  if (run.name() == "teardown") {
-    lessons::expectRunsOf(run, "teardown", TEARDOWN_PROGRAM);
-  } else if (run.name() == "lineage") {
-    lessons::expectRunsOf(run, "lineage", LINEAGE_PROGRAM);
-  } else {
-    const Experiment& experiment = lessons::experimentOf(run.name());
+  if (!run.with.empty()) {
+    const Experiment& experiment = lessons::experimentOf(run);
+    EXPECT_EQ(run.name(), experiment.program) << run.where();
     SKIP_WITHOUT(lessons::variantOf(experiment));
     if (experiment.undefined) SKIP_WITHOUT(lessons::unsanitized());
     lessons::expectRunsOf(run, experiment.program, lessons::variantOf(experiment).path);
+  } else if (run.name() == "teardown") {
+    lessons::expectRunsOf(run, "teardown", TEARDOWN_PROGRAM);
+  } else {
+    lessons::expectRunsOf(run, "lineage", LINEAGE_PROGRAM);
   }
 }
 

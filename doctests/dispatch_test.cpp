@@ -260,7 +260,8 @@ TEST_F(ClassDump, ShowsTheSizesAndWhereTheHiddenPointerPoints) {
 // With the experiment of ~Base without virtual applied, as the lesson runs the command.
 TEST_F(ClassDump, ShowsNoSlotForADestructorThatIsNotVirtual) {
   SKIP_WITHOUT(lessons::gppBuild());
-  const lessons::Experiment& experiment = lessons::experimentOf("base-destructor-not-virtual");
+  const lessons::Experiment& experiment =
+      lessons::experimentOf(lessons::shownBlock("command memcheck"));
   SKIP_WITHOUT(lessons::variantOf(experiment));
   const std::string command = lessons::replaced(
       joined(shown("command tables without a virtual destructor")), {{"g++ ", COMPILER " "}});
@@ -688,7 +689,8 @@ TEST_F(MachineCode, GppCallsShowDirectlyWhereMainSeesTheObjectsBuilt) {
   SKIP_WITHOUT(kObjdump);
   SKIP_WITHOUT(lessons::gppBuild());
   SKIP_WITHOUT(lessons::likeDefault());
-  const lessons::Experiment& experiment = lessons::experimentOf("inline-constructors");
+  const lessons::Experiment& experiment =
+      lessons::experimentOf(lessons::shownBlock("command objdump constructors in the header"));
   SKIP_WITHOUT(lessons::variantOf(experiment));
   const Lines code = mainOf(lessons::variantOf(experiment).path);
   EXPECT_EQ(directCallsTo(code, {"Child::show()", "GrandChild::show()"}).size(), 2) << joined(code);
@@ -711,12 +713,14 @@ TEST_F(MachineCode, IsWhatTheLessonShowsOfLineagesMainWithTheConstructorsInTheHe
   SKIP_WITHOUT(kObjdump);
   SKIP_WITHOUT(lessons::gppBuild());
   SKIP_WITHOUT(lessons::likeDefault());
-  const lessons::Experiment& experiment = lessons::experimentOf("inline-constructors");
+  const lessons::Experiment& experiment =
+      lessons::experimentOf(lessons::shownBlock("command objdump constructors in the header"));
   SKIP_WITHOUT(lessons::variantOf(experiment));
   const Outcome outcome =
-      lessons::runWithVariant(shownBlock("command objdump inline-constructors"), experiment);
+      lessons::runWithVariant(shownBlock("command objdump constructors in the header"), experiment);
   EXPECT_EQ(outcome.status, 0) << outcome.out;
-  lessons::expectShows("output objdump inline-constructors", asShownMachineCode(outcome.out));
+  lessons::expectShows("output objdump constructors in the header",
+                       asShownMachineCode(outcome.out));
 }
 
 // Machine code as the lessons show it, with the distance from an instruction to what it names,
@@ -763,7 +767,8 @@ TEST_F(MachineCode, TheDeletingDestructorGivesBackTheSizeOfItsClass) {
 // sources: g++ tells operator delete the size of a Base, and clang++ calls the one without a size.
 TEST_F(MachineCode, GppHandsOperatorDeleteTheSizeOfABaseAndClangNone) {
   SKIP_WITHOUT(kCxxfilt);
-  const lessons::Experiment& experiment = lessons::experimentOf("base-destructor-not-virtual");
+  const lessons::Experiment& experiment =
+      lessons::experimentOf(lessons::shownBlock("command memcheck"));
   SKIP_WITHOUT(lessons::variantOf(experiment));
   const std::string command = joined(shown("command delete without virtual"));
   for (const auto& [compiler, package, key] :
@@ -835,7 +840,7 @@ TEST_F(MachineCode, ClangCallsDoSomethingThroughTheTableInBasesConstructorAndGpp
   SKIP_WITHOUT(kGppTool);
   SKIP_WITHOUT(kCxxfilt);
   const lessons::Experiment& experiment =
-      lessons::experimentOf("base-constructor-calls-do-something");
+      lessons::experimentOf(lessons::shownBlock("command clang++ Base::Base"));
   SKIP_WITHOUT(lessons::variantOf(experiment));
   const testsupport::Block& command = shownBlock("command clang++ Base::Base");
   const auto assemblyBy = [&](const std::string& compiler) {

@@ -318,8 +318,9 @@ TEST_P(Patches, ApplyAsTheirLessonShows) {
   }
 
   // Each way to apply and take out the patch, as the lesson shows it: git apply, and patch.
-  const Lines withPatch = testsupport::masked(
-      withoutGit.lines, std::regex("do-something-not-virtual"), experiment.patch);
+  const Lines withPatch =
+      testsupport::masked(withoutGit.lines, std::regex(R"(docs/experiments/[a-z-]+\.patch)"),
+                          "docs/experiments/" + experiment.patch + ".patch");
   ASSERT_EQ(withPatch.size(), 2U);
   const std::vector<std::pair<std::string, std::string>> ways{{apply.lines[0], revert.lines[0]},
                                                               {withPatch[0], withPatch[1]}};
@@ -385,7 +386,7 @@ TEST_P(InALearnersTree, BuildsRunsAndTakesBackAsTheLessonShows) {
   const std::string program =
       tree.path() + "/build/default/" + experiment.program + "/" + experiment.program;
   for (const Block& run : lessons::markedBlocksOfKind("run")) {
-    if (run.name() == experiment.patch) lessons::expectRunsOf(run, experiment.program, program);
+    if (run.with == experiment.patch) lessons::expectRunsOf(run, experiment.program, program);
   }
   const Outcome reverted = tree.run(joined(revert.lines));
   EXPECT_EQ(reverted.status, 0) << revert.where() << "\n" << reverted.out;
@@ -399,29 +400,36 @@ TEST_P(InALearnersTree, BuildsRunsAndTakesBackAsTheLessonShows) {
 INSTANTIATE_TEST_SUITE_P(Experiments, InALearnersTree, testing::ValuesIn(linkingExperiments()),
                          lessons::nameOf);
 
-class Linker : public testing::Test {};
+class Builds : public testing::TestWithParam<Block> {};
 
-// The way through the experiment whose program does not link: the build stops with the
-// linker's words, the object file that should hold the table only uses it, and taking the patch
-// out makes the program link again.
-TEST_F(Linker, NamesTheTableOfAClassWhoseKeyFunctionIsNeverDefined) {
+// The runner of the builds that fail: in a learner's tree, the lesson's commands apply the
+// experiment, whose build stops with the linker's words, shown with the tree's path as "...";
+// each output that the lesson shows with the experiment applied is what its command prints in
+// that tree, and taking the patch out makes the program link again.
+TEST_P(Builds, StopAtTheLinkerAsTheLessonShows) {
   SKIP_WITHOUT(lessons::learnersTools());
-  const Experiment& experiment = experimentOf("child-show-undefined");
-  ASSERT_FALSE(experiment.links);
+  const Block& build = GetParam();
+  const Experiment& experiment = lessons::experimentOf(build);
+  EXPECT_FALSE(experiment.links) << build.where();
   const lessons::LearnersTree tree(experiment.patch);
   ASSERT_EQ(tree.built().status, 0) << tree.built().out;
-  const Block& apply = shownBlock("apply child-show-undefined");
-  const Outcome applied = tree.run(joined(apply.lines));
+  const Outcome applied = tree.run(joined(shownBlock("apply " + experiment.patch).lines));
   EXPECT_NE(applied.status, 0) << applied.out;
-  // The path of the learner's tree is shown as "...".
-  lessons::expectExcerptShows(
-      "build child-show-undefined",
-      testsupport::masked(testsupport::linesOf(applied.out), std::regex(tree.path()), "..."));
-  const Outcome listed = tree.run(joined(shown("command tables in mama.cpp.o")));
-  lessons::expectShows("output tables in mama.cpp.o: without Child::show", listed.out);
-  const Outcome reverted = tree.run(joined(shown("revert child-show-undefined")));
+  SCOPED_TRACE(build.where() + ": the block marked " + build.key);
+  testsupport::expectExcerpt(build.lines, testsupport::masked(testsupport::linesOf(applied.out),
+                                                              std::regex(tree.path()), "..."));
+  for (const Block& output : lessons::markedBlocksOfKind("output")) {
+    if (output.with != experiment.patch) continue;
+    const Block& command = shownBlock("command " + output.name());
+    if (!command.with.empty()) continue;
+    lessons::expectShows(output, tree.run(joined(command.lines)).out);
+  }
+  const Outcome reverted = tree.run(joined(shownBlock("revert " + experiment.patch).lines));
   EXPECT_EQ(reverted.status, 0) << reverted.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, Builds, testing::ValuesIn(lessons::markedBlocksOfKind("build")),
+                         lessons::testNameOf);
 
 TEST(Experiments, EachPatchOfTheFolderIsListedAndEachListedOneIsAPatch) {
   std::set<std::string> patches;
@@ -448,7 +456,7 @@ class WithoutVirtual : public testing::Test {};
 
 TEST_F(WithoutVirtual, LosesTheBufferUnderMemcheck) {
   SKIP_WITHOUT(testsupport::kValgrind);
-  const Experiment& experiment = experimentOf("base-destructor-not-virtual");
+  const Experiment& experiment = experimentOf(shownBlock("command memcheck"));
   SKIP_WITHOUT(variantOf(experiment));
   const Outcome outcome = lessons::runWithVariant(shownBlock("command memcheck"), experiment);
   EXPECT_EQ(outcome.status, 0) << outcome.out;
@@ -461,7 +469,7 @@ TEST_F(WithoutVirtual, LosesTheBufferUnderMemcheck) {
 
 TEST_F(WithoutVirtual, LosesNothingForABase) {
   SKIP_WITHOUT(testsupport::kValgrind);
-  const Experiment& experiment = experimentOf("base-destructor-not-virtual");
+  const Experiment& experiment = experimentOf(shownBlock("command memcheck"));
   SKIP_WITHOUT(variantOf(experiment));
   const Outcome outcome =
       lessons::runWithVariant(shownBlock("command exercise memcheck"), experiment);
@@ -472,7 +480,7 @@ TEST_F(WithoutVirtual, LosesNothingForABase) {
 // The sanitized variant, which the tests build beside the others, run by the path that the aside
 // shows: the one that the test preset's build gives it.
 TEST_F(WithoutVirtual, DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines) {
-  const Experiment& experiment = experimentOf("base-destructor-not-virtual");
+  const Experiment& experiment = experimentOf(shownBlock("command memcheck"));
   SKIP_WITHOUT(variantOf(experiment));
   SKIP_WITHOUT(
       (lessons::Prerequisite{std::string_view(ASAN_MISSING).empty() ? "asan" : "", ASAN_MISSING}));
@@ -506,7 +514,7 @@ class OneLevelDown : public testing::Test {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;
-    const Experiment& experiment = experimentOf("announcing-destructors");
+    const Experiment& experiment = experimentOf(shownBlock("command run delete_through_child"));
     SKIP_WITHOUT(variantOf(experiment));
     compilers_ = lessonsCompilers();
     SKIP_WITHOUT((compilers_.empty() ? lessons::Prerequisite{"",
@@ -570,7 +578,7 @@ class PureVirtualCall : public testing::Test {};
 // The command of the lesson, run as shown with the variant, in a shell that keeps no core file, so
 // that it says "Aborted" as the lesson shows.
 TEST_F(PureVirtualCall, EndsTheProgramWithTheRuntimesMessage) {
-  const Experiment& experiment = experimentOf("mama-constructor-calls-show");
+  const Experiment& experiment = experimentOf(shownBlock("command pure virtual call"));
   SKIP_WITHOUT(variantOf(experiment));
   Block command = shownBlock("command pure virtual call");
   command.lines.insert(command.lines.begin(), "ulimit -c 0");
@@ -600,7 +608,7 @@ std::string whatTheCallDoes(const std::string& compiler, const std::string& call
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::string sources =
-      lessons::patchedSourcesOf(experimentOf("mama-constructor-calls-show")) + "/lineage";
+      lessons::patchedSourcesOf(experimentOf(shownBlock("command pure virtual call"))) + "/lineage";
   std::string header = testsupport::contentsOf(sources + "/mama.h");
   const std::string patched = "self->show();";
   header.replace(header.find(patched), patched.size(), call);
@@ -626,7 +634,7 @@ std::string whatTheCallDoes(const std::string& compiler, const std::string& call
 // Each form of the call in Mama's constructor that the table of lesson 5 names, with each compiler
 // that it names, built at -O0 and at -O2, does what its cell says.
 TEST_F(PureVirtualCall, InEachFormDoesWhatTheLessonsTableSays) {
-  SKIP_WITHOUT(variantOf(experimentOf("mama-constructor-calls-show")));
+  SKIP_WITHOUT(variantOf(experimentOf(shownBlock("command pure virtual call"))));
   const Lines page = testsupport::linesOf(
       testsupport::contentsOf(lessons::pathOf("docs/lessons/5-construction-and-destruction.md")));
   static const std::regex kHeader(

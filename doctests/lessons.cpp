@@ -78,12 +78,12 @@ std::string namingFault(const Block& block, const std::vector<Block>& blocks) {
     });
     if (!setsUp) return "no output has its name, and no command after it on its page";
   }
-  if (kind == "run" && block.name() != "teardown" && block.name() != "lineage" &&
-      !isExperiment(block.name())) {
-    return "it runs neither a program nor an experiment";
+  if ((kind == "run" || kind == "build") && block.name() != "teardown" &&
+      block.name() != "lineage") {
+    return "it runs neither teardown nor lineage";
   }
-  const bool ofAnExperiment =
-      kind == "patch" || kind == "apply" || kind == "revert" || kind == "build";
+  if (kind == "build" && block.with.empty()) return "it names no experiment that it builds";
+  const bool ofAnExperiment = kind == "patch" || kind == "apply" || kind == "revert";
   if (ofAnExperiment && !isExperiment(block.name()) && block.key != "apply without git") {
     return "no experiment has its name";
   }

@@ -252,7 +252,7 @@ TEST(Lessons, ShapeCheckFindsEachFaultInAPageThatHasIt) {
 class FirstLesson : public testing::Test {};
 
 TEST_F(FirstLesson, ShowsItsFirstExperimentsOutputWithinItsFirst80Lines) {
-  const Block& output = lessons::shownBlock("run do-something-not-virtual");
+  const Block& output = lessons::shownBlock("run teardown: do something not virtual");
   EXPECT_EQ(inTree(output.document), numberedLessons().front());
   EXPECT_LE(output.line + static_cast<int>(output.lines.size()) + 1, 80) << output.where();
 }
@@ -260,7 +260,7 @@ TEST_F(FirstLesson, ShowsItsFirstExperimentsOutputWithinItsFirst80Lines) {
 // Each output of the first lesson comes folded, after a paragraph that asks what it will be.
 TEST_F(FirstLesson, AsksBeforeEachOutputAndFoldsIt) {
   for (const char* key :
-       {"run teardown", "run do-something-not-virtual", "output default_argument"}) {
+       {"run teardown", "run teardown: do something not virtual", "output default_argument"}) {
     const Block& output = lessons::shownBlock(key);
     const Lines lines = testsupport::linesOf(testsupport::contentsOf(output.document));
     // The block's opening fence is at its line, counted from 1, and its marker just above.
@@ -587,7 +587,7 @@ const Claim kClaims[] = {
      R"(The line `([^`]+)` is gone: the same)",
      [](const std::smatch& said) {
        EXPECT_TRUE(holdsLine(shown("run teardown"), said[1]));
-       EXPECT_FALSE(holdsLine(shown("run do-something-not-virtual"), said[1]));
+       EXPECT_FALSE(holdsLine(shown("run teardown: do something not virtual"), said[1]));
      }},
     {"cost", "docs/lessons/asides/call-cost.md",
      R"(a call of either class takes (\d+) instructions.*On a `Child` whose class the compiler sees, a call takes (\d+):)",
@@ -600,7 +600,7 @@ const Claim kClaims[] = {
      R"(The line `([^`]+)` is gone, and with it)",
      [](const std::smatch& said) {
        EXPECT_TRUE(holdsLine(shown("run teardown"), said[1]));
-       EXPECT_FALSE(holdsLine(shown("run base-destructor-not-virtual"), said[1]));
+       EXPECT_FALSE(holdsLine(shown("run teardown: base destructor not virtual"), said[1]));
      }},
     {"breaks_c35", "docs/lessons/2-deleting-through-a-base.md",
      R"(It covers every base class, and `(\w+)`, below, breaks it)",
@@ -695,7 +695,8 @@ const Claim kClaims[] = {
                              "    in use at exit: " + said[1].str() + " bytes in 0 blocks"));
        EXPECT_EQ(said[3].str(), said[2].str());
        // The class whose constructor the run with 0 announces, the one class that it builds.
-       const lessons::Experiment& experiment = lessons::experimentOf("base-destructor-not-virtual");
+       const lessons::Experiment& experiment =
+           lessons::experimentOf(lessons::shownBlock("command memcheck"));
        SKIP_WITHOUT(lessons::variantOf(experiment));
        const Outcome run = testsupport::run({lessons::variantOf(experiment).path},
                                             {.name = "ExerciseRun", .input = "0\n"});
@@ -867,7 +868,7 @@ int main() { Derived derived; }
     {"key_functions_line", "docs/lessons/6-where-the-table-lives.md",
      R"(`Child::Child\(\)`, on line (\d+) of `mama.cpp`)",
      [](const std::smatch& said) {
-       EXPECT_EQ(numberIn(shown("build child-show-undefined"),
+       EXPECT_EQ(numberIn(shown("build lineage: child show undefined"),
                           R"(mama\.cpp:(\d+): undefined reference to `vtable for Child')"),
                  std::stoi(said[1]));
        const Lines source =
@@ -910,7 +911,8 @@ int main() { Derived derived; }
        SKIP_WITHOUT(lessons::learnersTools());
        const lessons::LearnersTree tree("warning");
        ASSERT_EQ(tree.built().status, 0) << tree.built().out;
-       const Outcome built = tree.run(joined(shown("apply base-destructor-not-virtual")));
+       const Outcome built = tree.run(joined(
+           shown("apply " + lessons::experimentOf(lessons::shownBlock("command memcheck")).patch)));
        EXPECT_EQ(built.status, 0) << built.out;
        const Lines lines = testsupport::linesOf(built.out);
        Lines warning;
@@ -1230,7 +1232,7 @@ int main() { Derived derived; }
     {"a_base_from_start_to_end", "docs/lessons/5-construction-and-destruction.md",
      R"(For an? `(\w+)`, the call in the constructor and the call from `main` both reach `(\w+)::doSomething`: the object is an? `(\w+)` from start to end)",
      [](const std::smatch& said) {
-       const Lines& run = shown("run base-constructor-calls-do-something: exercise");
+       const Lines& run = shown("run teardown: base constructor calls do something, exercise");
        // The lines that each class's constructor and doSomething write.
        const std::map<std::string, std::string> built{{"Base", "Base() called "},
                                                       {"Derived", "Derived() called "}};
@@ -1262,7 +1264,7 @@ int main() { Derived derived; }
     {"virtual_call_while_built", "docs/lessons/5-construction-and-destruction.md",
      R"(The call made while `(\w+)`'s constructor runs reaches `(\w+)::doSomething`, though the object being built is an? `(\w+)`; the call from `main`, once the object is built, reaches `(\w+)::doSomething`)",
      [](const std::smatch& said) {
-       const Lines& run = shown("run base-constructor-calls-do-something");
+       const Lines& run = shown("run teardown: base constructor calls do something");
        const std::map<std::string, std::string> work{{"Base", "doing some BASE work"},
                                                      {"Derived", "doing some MORE work"}};
        // The line written right after each constructor's own line.
@@ -1446,7 +1448,8 @@ int main() { Derived derived; }
      [](const std::smatch& said) {
        const testsupport::Prerequisite clang = lessons::compilerAsShown("clang++");
        SKIP_WITHOUT(clang);
-       const lessons::Experiment& experiment = lessons::experimentOf("inline-constructors");
+       const lessons::Experiment& experiment =
+           lessons::experimentOf(lessons::shownBlock("command objdump constructors in the header"));
        SKIP_WITHOUT(lessons::variantOf(experiment));
        const Lines assembly =
            assemblyByClang(clang.path, said[1], lessons::patchedSourcesOf(experiment));

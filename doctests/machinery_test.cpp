@@ -87,7 +87,8 @@ TEST(MarkerFaults, NameEachBlockThatNoRunnerChecks) {
   const std::vector<Block> sound = blocksOfFixture(
       "<!-- checked: command fixture -->\n```sh\necho 1\n```\n"
       "<!-- checked: output fixture -->\n```text\n1\n```\n"
-      "<!-- checked: run teardown: fixture; with do-something-not-virtual -->\n```text\n```\n");
+      "<!-- checked: run teardown: fixture; with " +
+      lessons::experiments().front().patch + " -->\n```text\n```\n");
   EXPECT_EQ(lessons::markerFaults(sound), std::vector<std::string>{});
   const struct {
     const char* page;
@@ -102,7 +103,7 @@ TEST(MarkerFaults, NameEachBlockThatNoRunnerChecks) {
        "```text\n```\n<!-- checked: output fixture -->\n```text\n```\n",
        "fixture.md:8: output fixture: another block has its key"},
       {"<!-- checked: run fixture -->\n```text\n```\n",
-       "fixture.md:2: run fixture: it runs neither a program nor an experiment"},
+       "fixture.md:2: run fixture: it runs neither teardown nor lineage"},
       {"<!-- checked: apply fixture -->\n```sh\n```\n",
        "fixture.md:2: apply fixture: no experiment has its name"},
       {"<!-- checked: run teardown; with fixture -->\n```text\n```\n",
