@@ -102,15 +102,13 @@ std::vector<std::string> markerFaults(const std::vector<Block>& blocks) {
   for (const Block& block : blocks) {
     const std::string where = block.where() + ": ";
     if (block.key.empty()) {
-      if (block.document.find("/docs/lessons/") != std::string::npos) {
-        faults.push_back(where + "a block of the lessons without a marker");
-      }
+      faults.push_back(where + "a block without a marker");
       continue;
     }
-    const std::string_view kind = block.key.substr(0, block.key.find(' '));
+    const std::string kind = block.kind();
     if (std::find(std::begin(testsupport::kBlockKinds), std::end(testsupport::kBlockKinds), kind) ==
         std::end(testsupport::kBlockKinds)) {
-      faults.push_back(where + block.key + ": no runner checks the kind " + std::string(kind));
+      faults.push_back(where + block.key + ": no runner checks the kind " + kind);
       continue;
     }
     if (!keys.insert(block.key).second) {
@@ -298,8 +296,11 @@ std::string_view promptOf(std::string_view program) {
 void expectRunsOf(const Block& block, std::string_view program, const std::string& path) {
   const std::vector<testsupport::ShownRun> runs = testsupport::runsIn(block);
   ASSERT_FALSE(runs.empty()) << block.where();
+  // A manual page runs the program by its name, as installed; the other pages from the build.
+  const std::string command =
+      block.document.ends_with(".md") ? learnersPathOf(program) : std::string(program);
   for (const testsupport::ShownRun& run : runs) {
-    EXPECT_EQ(run.command, learnersPathOf(program)) << block.where();
+    EXPECT_EQ(run.command, command) << block.where();
     const std::string where = block.document + ":" + std::to_string(run.line);
     const Outcome outcome =
         testsupport::expectTranscriptMatches(run.shown, path, promptOf(program), where);

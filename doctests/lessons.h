@@ -36,7 +36,7 @@ std::vector<Block> markedBlocksOfKind(std::string_view kind);
 std::string testNameOf(const testing::TestParamInfo<Block>& block);
 
 // What is wrong with the markers of `blocks`, the blocks of some pages, one line each, naming the
-// block's page, line and key: a block of the lessons without a marker, a kind that no runner
+// block's page, line and key: a block without a marker, a kind that no runner
 // checks, a key that two blocks have, and a name that neither a command, a program, an experiment
 // nor a snippet has.
 std::vector<std::string> markerFaults(const std::vector<Block>& blocks);
@@ -128,7 +128,8 @@ std::string learnersPathOf(std::string_view program);
 // A program's prompt.
 std::string_view promptOf(std::string_view program);
 
-// Expects each run that `block` shows of `program`, teardown or lineage, as the lessons run it, to
+// Expects each run that `block` shows of `program`, teardown or lineage, as the pages run it (a
+// manual page by its name, the others as ./build/default/PROGRAM/PROGRAM), to
 // be what the program at `path` shows when it is replayed on a terminal, and to end normally.
 void expectRunsOf(const Block& block, std::string_view program, const std::string& path);
 

@@ -94,7 +94,7 @@ TEST(MarkerFaults, NameEachBlockThatNoRunnerChecks) {
     const char* page;
     const char* fault;
   } faults[] = {
-      {"```sh\necho 1\n```\n", "fixture.md:1: a block of the lessons without a marker"},
+      {"```sh\necho 1\n```\n", "fixture.md:1: a block without a marker"},
       {"<!-- checked: claim fixture -->\n```text\n```\n",
        "fixture.md:2: claim fixture: no runner checks the kind claim"},
       {"<!-- checked: output fixture -->\n```text\n```\n",

@@ -70,40 +70,29 @@ std::string trimmed(const std::string& text) {
   return text.substr(start, text.find_last_not_of(' ') - start + 1);
 }
 
-// The checks that read the blocks of the pages, one for each kind of block.
-enum class Reader {
-  kNone,
-  kLessonsChecks,     // a marked block: the lessons' table of checks reads it by its key
-  kProgramReplays,    // a program's runs on its manual page or in the README, replayed by its tests
-  kShellExamples,     // commands and what they print, run by ShellExamples
-  kReportLists,       // the lines of the report, in order, held by ReportLists
-  kClassDiagrams,     // held to the headers by ClassDiagrams
-  kSequenceDiagrams,  // held to the program's output by SequenceDiagrams
-  kCommands,          // commands to type, held to the presets and the tree by Commands
-};
-
-// Whether each line of the block belongs to a run, each a run of `command`.
-bool onlyRunsOf(const Block& block, const std::vector<std::string>& commands) {
-  if (block.lines.empty() || !block.lines[0].starts_with("$ ")) return false;
-  const std::vector<testsupport::ShownRun> runs = testsupport::runsIn(block);
-  return std::all_of(runs.begin(), runs.end(), [&](const testsupport::ShownRun& run) {
-    return std::find(commands.begin(), commands.end(), run.command) != commands.end();
-  });
-}
-
-// The check that reads a display of a manual page, or kNone, with `why` saying what it is.
-Reader readerOfDisplay(const Block& block, std::string& why) {
-  for (const Program& program : kPrograms) {
-    if (block.document == program.manualPage && onlyRunsOf(block, {program.name})) {
-      return Reader::kProgramReplays;
+// Every block of every page that its marker gives the kind `kind`, as docs/testing.md tells.
+std::vector<Block> blocksOfKind(std::string_view kind) {
+  std::vector<Block> ofKind;
+  for (const std::string& page : pages()) {
+    for (Block& block : testsupport::blocksOf(page)) {
+      if (block.kind() == kind) ofKind.push_back(std::move(block));
     }
   }
-  why = "a display that is not only runs of its page's program, which its tests replay";
-  return Reader::kNone;
+  return ofKind;
 }
 
-// The check that reads a ```text block of a Markdown page, or kNone, with `why` saying what it is.
-Reader readerOfText(const Block& block, std::string& why) {
+// The diagrams of the pages whose first line is `type`, as classDiagram.
+std::vector<Block> diagramsOf(std::string_view type) {
+  std::vector<Block> diagrams = blocksOfKind("diagram");
+  std::erase_if(diagrams, [&](const Block& diagram) {
+    return diagram.lines.empty() || diagram.lines[0] != type;
+  });
+  return diagrams;
+}
+
+// How a block of a kind that these tests read does not fit its kind, or "" where it fits.
+std::string misfitOf(const Block& block) {
+  const std::string kind = block.kind();
   const auto all = [&](std::string_view start) {
     return !block.lines.empty() &&
            std::all_of(block.lines.begin(), block.lines.end(),
@@ -112,56 +101,31 @@ Reader readerOfText(const Block& block, std::string& why) {
   const bool showsCommands =
       std::any_of(block.lines.begin(), block.lines.end(),
                   [](const std::string& line) { return line.starts_with("$ "); });
-  if (block.document == kReadme) {
-    if (onlyRunsOf(block, {kPrograms[0].readmeCommand, kPrograms[1].readmeCommand})) {
-      return Reader::kProgramReplays;
-    }
-    why = "a text block of the README that is not only runs of " + kPrograms[0].readmeCommand +
-          " or " + kPrograms[1].readmeCommand + ", which the programs' tests replay";
-    return Reader::kNone;
+  if (kind == "shell" && (block.info != "text" || !showsCommands)) {
+    return "a shell block is a text block of commands, each after \"$ \", and what they print";
   }
-  if (showsCommands) return Reader::kShellExamples;
-  if (all("NAME: ")) return Reader::kReportLists;
-  why = "a text block that shows neither commands nor the lines of the report";
-  return Reader::kNone;
+  if (kind == "report" && (block.info != "text" || !all("NAME: "))) {
+    return "a report is a text block whose every line starts with \"NAME: \"";
+  }
+  if (kind == "diagram" &&
+      (block.info != "mermaid" || block.lines.empty() ||
+       (block.lines[0] != "classDiagram" && block.lines[0] != "sequenceDiagram"))) {
+    return "a diagram is a mermaid class diagram or sequence diagram";
+  }
+  if (kind == "steps" && block.info != "sh") return "steps are an sh block of commands to type";
+  return "";
 }
 
-// The check that reads `block`, or kNone, with `why` saying what the block is.
-Reader readerOf(const Block& block, std::string& why) {
-  if (!block.key.empty()) return Reader::kLessonsChecks;
-  if (!block.document.ends_with(".md")) return readerOfDisplay(block, why);
-  if (block.info == "text") return readerOfText(block, why);
-  const std::string first = block.lines.empty() ? "" : block.lines[0];
-  if (block.info == "mermaid" && first == "classDiagram") return Reader::kClassDiagrams;
-  if (block.info == "mermaid" && first == "sequenceDiagram") return Reader::kSequenceDiagrams;
-  if (block.info == "sh") return Reader::kCommands;
-  why = "a block of the kind \"" + block.info + "\" that no check reads";
-  return Reader::kNone;
-}
-
-// Every block of every page that `reader` reads.
-std::vector<Block> blocksReadBy(Reader reader) {
-  std::vector<Block> read;
-  for (const std::string& page : pages()) {
-    for (Block& block : testsupport::blocksOf(page)) {
-      std::string why;
-      if (readerOf(block, why) == reader) read.push_back(std::move(block));
+// Each block that these tests read is what its kind says, so that its runner can read it.
+TEST(Pages, MarkEachBlockWithAKindThatFitsIt) {
+  int read = 0;
+  for (const char* kind : {"shell", "report", "diagram", "steps"}) {
+    for (const Block& block : blocksOfKind(kind)) {
+      ++read;
+      EXPECT_EQ(misfitOf(block), "") << whereIs(block) << ": " << block.key;
     }
   }
-  return read;
-}
-
-TEST(Pages, EveryBlockIsReadByACheck) {
-  const std::vector<std::string> found = pages();
-  EXPECT_NE(std::find(found.begin(), found.end(), kReadme), found.end());
-  for (const std::string& page : found) {
-    for (const Block& block : testsupport::blocksOf(page)) {
-      std::string why;
-      if (readerOf(block, why) == Reader::kNone) {
-        ADD_FAILURE() << whereIs(block) << ": no check reads this block: " << why;
-      }
-    }
-  }
+  EXPECT_GT(read, 0);
 }
 
 // The link checker and the shell examples' runner meet every page that the tree holds.
@@ -177,9 +141,11 @@ TEST(Links, OfEveryPageLeadToFilesAndHeadingsThatExist) {
 
 TEST(ShellExamples, PrintWhatThePagesShow) {
   std::set<std::string> showing;
-  for (const Block& block : blocksReadBy(Reader::kShellExamples)) showing.insert(block.document);
+  for (const Block& block : blocksOfKind("shell")) {
+    showing.insert(block.document);
+    testsupport::expectShellExampleMatches(block);
+  }
   EXPECT_TRUE(showing.contains(SOURCE_DIR "/docs/failures.md"));
-  for (const std::string& page : showing) testsupport::expectShellExamplesMatch(page);
 }
 
 // The text that a mermaid diagram shows for a quoted label: #NUMBER; stands for a character.
@@ -234,7 +200,7 @@ DiagramRun runDrawnIn(const Block& diagram) {
 
 // A sequence diagram shows all that one of the programs writes, line by line, for its input.
 TEST(SequenceDiagrams, ShowEachLineThatTheProgramWritesInItsOrder) {
-  const std::vector<Block> diagrams = blocksReadBy(Reader::kSequenceDiagrams);
+  const std::vector<Block> diagrams = diagramsOf("sequenceDiagram");
   EXPECT_FALSE(diagrams.empty());
   for (const Block& diagram : diagrams) {
     const DiagramRun shown = runDrawnIn(diagram);
@@ -333,7 +299,7 @@ Lines storeAndOutputOfTheRun(const std::string& program, const std::string& inpu
 TEST(SequenceDiagrams, ShowTheFreeStoreAndTheOutputInTheProgramsOrder) {
   SKIP_WITHOUT(kValgrind);
   int checked = 0;
-  for (const Block& diagram : blocksReadBy(Reader::kSequenceDiagrams)) {
+  for (const Block& diagram : diagramsOf("sequenceDiagram")) {
     const Lines shown = storeAndOutputShownBy(diagram);
     if (shown.empty()) continue;
     const DiagramRun run = runDrawnIn(diagram);
@@ -554,7 +520,7 @@ void expectPartsHeld(const Block& block, const Diagram& diagram,
 // the header declares but a deleted one or a constant, each with its access, whether it is
 // declared virtual or pure, its type, and the class's bases and whether it is final or abstract.
 TEST(ClassDiagrams, ShowTheClassesAsTheHeadersDeclareThem) {
-  const std::vector<Block> diagrams = blocksReadBy(Reader::kClassDiagrams);
+  const std::vector<Block> diagrams = diagramsOf("classDiagram");
   EXPECT_FALSE(diagrams.empty());
   for (const Block& block : diagrams) {
     const Diagram diagram = diagramOf(block);
@@ -714,7 +680,7 @@ std::string commandFault(const std::vector<std::string>& words) {
 // those of CMakePresets.json, each path of the tree exists, each program of a build is one that
 // the build adds.
 TEST(Commands, NameOnlyPresetsPathsAndProgramsThatExist) {
-  const std::vector<Block> blocks = blocksReadBy(Reader::kCommands);
+  const std::vector<Block> blocks = blocksOfKind("steps");
   EXPECT_FALSE(blocks.empty());
   for (const Block& block : blocks) {
     for (const std::string& line : block.lines) {
@@ -985,7 +951,7 @@ TEST(ReportLists, CheckFailsARunOfOneFailureAnOrderOtherThanTheListsAndALineNoRu
 
 TEST(ReportLists, KeepTheOrderOfEachProgramsReport) {
   SKIP_WITHOUT(testsupport::kStrace);
-  const std::vector<Block> lists = blocksReadBy(Reader::kReportLists);
+  const std::vector<Block> lists = blocksOfKind("report");
   EXPECT_FALSE(lists.empty());
   for (const Block& block : lists) {
     for (const Program& program : kPrograms) {

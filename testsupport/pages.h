@@ -49,8 +49,8 @@ inline void PrintTo(const Block& block, std::ostream* os) {
 
 // The kinds of marked block, each of which one runner checks, as docs/testing.md tells.
 inline constexpr std::string_view kBlockKinds[] = {
-    "command", "output", "excerpt", "diagnostics", "run",   "snippet",
-    "patch",   "apply",  "revert",  "build",       "msys2", "picture",
+    "command", "output", "excerpt", "diagnostics", "run",   "snippet", "patch",   "apply",
+    "revert",  "build",  "msys2",   "picture",     "shell", "report",  "diagram", "steps",
 };
 
 // Every block of a document, in order. A document whose path ends in ".md" is read as Markdown,

@@ -128,25 +128,22 @@ Outcome runAsShown(const std::string& commands) {
                     TESTED_SOURCE_DIR);
 }
 
-void expectShellExamplesMatch(const std::string& page) {
-  int examples = 0;
-  for (const Block& block : transcriptBlocksOf(page)) {
-    if (!block.key.empty()) continue;
-    std::string commands;
-    std::string shown;
-    for (const std::string& line : block.lines) {
-      if (line.starts_with("$ ")) {
-        commands.append(line.substr(2)).append("\n");
-      } else {
-        shown.append(line).append("\n");
-      }
+void expectShellExampleMatches(const Block& block) {
+  std::string commands;
+  std::string shown;
+  for (const std::string& line : block.lines) {
+    if (line.starts_with("$ ")) {
+      commands.append(line.substr(2)).append("\n");
+    } else {
+      shown.append(line).append("\n");
     }
-    if (commands.empty()) continue;
-    ++examples;
-    const Outcome outcome = runAsShown(commands);
-    EXPECT_EQ(outcome.out, shown) << "in " << block.where() << ", the commands:\n" << commands;
   }
-  EXPECT_GT(examples, 0) << "no example of commands in " << page;
+  if (commands.empty()) {
+    ADD_FAILURE() << block.where() << " shows no command, on a line that starts with \"$ \"";
+    return;
+  }
+  const Outcome outcome = runAsShown(commands);
+  EXPECT_EQ(outcome.out, shown) << "in " << block.where() << ", the commands:\n" << commands;
 }
 
 }  // namespace testsupport

@@ -62,10 +62,9 @@ Outcome runInShell(const std::string& commands, const std::string& folder);
 // whose programs are built the same.
 Outcome runAsShown(const std::string& commands);
 
-// Expects each ```text example of a page that shows commands, on lines that start with "$ ", to be
-// what they print when they run in one shell: all lines that do not start with "$ ". A marked
-// block is left to the check that reads it by its key. The page must show at least one example.
-void expectShellExamplesMatch(const std::string& page);
+// Expects a block that shows commands, on lines that start with "$ ", to show what they print when
+// they run in one shell: all its lines that do not start with "$ ". A block with no command fails.
+void expectShellExampleMatches(const Block& block);
 
 }  // namespace testsupport
 

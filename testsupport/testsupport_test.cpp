@@ -239,31 +239,29 @@ TEST(Transcripts, FailForAProgramThatWritesOnStandardErrorOrFails) {
 }
 
 TEST(ShellExamples, PassWhenEachPrintsWhatItShows) {
-  testsupport::expectShellExamplesMatch(
-      fixtureFile("right_examples.md",
-                  "```text\n$ echo one\none\n```\n\n"
-                  "```text\n$ echo two\ntwo\n$ echo three\nthree\n```\n"));
+  for (const testsupport::Block& block :
+       testsupport::blocksOf(fixtureFile("right_examples.md",
+                                         "```text\n$ echo one\none\n```\n\n"
+                                         "```text\n$ echo two\ntwo\n$ echo three\nthree\n```\n"))) {
+    testsupport::expectShellExampleMatches(block);
+  }
 }
 
-TEST(ShellExamples, FailForTheSecondExampleOfAPageThatDiffers) {
-  const std::string page =
+TEST(ShellExamples, FailForAnExampleThatDiffersNamingIt) {
+  const std::vector<testsupport::Block> blocks = testsupport::blocksOf(
       fixtureFile("second_example_differs.md",
-                  "```text\n$ echo one\none\n```\n\n```text\n$ echo two\nthree\n```\n");
-  EXPECT_NONFATAL_FAILURE(testsupport::expectShellExamplesMatch(page),
+                  "```text\n$ echo one\none\n```\n\n```text\n$ echo two\nthree\n```\n"));
+  ASSERT_EQ(blocks.size(), 2U);
+  testsupport::expectShellExampleMatches(blocks[0]);
+  EXPECT_NONFATAL_FAILURE(testsupport::expectShellExampleMatches(blocks[1]),
                           "second_example_differs.md:6");
 }
 
-TEST(ShellExamples, LeaveAMarkedBlockToTheCheckThatReadsItsKey) {
-  testsupport::expectShellExamplesMatch(
-      fixtureFile("marked_example.md",
-                  "<!-- checked: other -->\n```text\n$ echo one\ntwo\n```\n\n"
-                  "```text\n$ echo three\nthree\n```\n"));
-}
-
-TEST(ShellExamples, FailForAPageThatShowsNone) {
-  EXPECT_NONFATAL_FAILURE(
-      testsupport::expectShellExamplesMatch(fixtureFile("no_example.md", "```text\none\n```\n")),
-      "no example of commands");
+TEST(ShellExamples, FailForABlockThatShowsNoCommand) {
+  const std::vector<testsupport::Block> blocks =
+      testsupport::blocksOf(fixtureFile("no_example.md", "```text\none\n```\n"));
+  ASSERT_EQ(blocks.size(), 1U);
+  EXPECT_NONFATAL_FAILURE(testsupport::expectShellExampleMatches(blocks[0]), "shows no command");
 }
 
 TEST(Blocks, OfAPageAreItsFencedBlocksWithTheirLinesInfoAndKey) {
