@@ -4,15 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cases.h"
 #include "lessons.h"
 #include "pages.h"
 #include "replay.h"
@@ -22,8 +20,11 @@
 namespace {
 
 using lessons::Block;
+using lessons::expectBlockShows;
 using lessons::Experiment;
+using lessons::groupsOf;
 using lessons::markedBlocksOfKind;
+using lessons::runs;
 using testsupport::joined;
 using testsupport::Lines;
 using testsupport::linesOf;
@@ -42,13 +43,6 @@ std::vector<Block> namedBlocks(std::string_view kind, const std::string& name) {
   std::vector<Block> named = markedBlocksOfKind(kind);
   std::erase_if(named, [&](const Block& block) { return block.name() != name; });
   return named;
-}
-
-// Whether the shell command `command` runs `tool`, as a word of its own.
-bool runs(const std::string& command, const std::string& tool) {
-  const std::regex word("(^|[^-+\\w./])" + std::regex_replace(tool, std::regex(R"(\+)"), R"(\+)") +
-                        "($|[^-+\\w.])");
-  return std::regex_search(command, word);
 }
 
 // Whether `compiler` builds a program with `option`, as -m32 or -stdlib=libc++ needs its library.
@@ -170,82 +164,6 @@ Prerequisite buildsWhatItRuns(const std::string& commands) {
     if (!std::filesystem::exists(path)) return {"", "this build has no " + (*found)[0].str()};
   }
   return {BUILD_DIR, ""};
-}
-
-// Output as a block shows it: the tools' process numbers and addresses masked where the block
-// shows "0x...", and machine code, which a command disassembles or writes with -S -o -, without its
-// addresses and with each run of blanks made one.
-Lines asTheBlockShows(const Block& block, const std::string& command, const std::string& printed) {
-  const bool masks = runs(command, "valgrind") ||
-                     std::any_of(block.lines.begin(), block.lines.end(), [](const std::string& l) {
-                       return l.find("0x...") != std::string::npos;
-                     });
-  const std::string text = masks ? joined(testsupport::asShown(printed)) : printed;
-  const bool machineCode = command.find("objdump -d") != std::string::npos ||
-                           command.find(" -S -o - ") != std::string::npos ||
-                           command.find("disassemble") != std::string::npos;
-  return machineCode ? testsupport::asShownMachineCode(text) : linesOf(text);
-}
-
-// Whether a line of `block` leaves out the start or the end of its line.
-bool leavesOutPartsOfLines(const Block& block) {
-  return std::any_of(block.lines.begin(), block.lines.end(), [](const std::string& line) {
-    return line.starts_with("... ") || line.ends_with(" ...");
-  });
-}
-
-// Whether the maintainer asks for each stale output to be rewritten with what its command prints.
-const bool kRewrites = std::getenv("VIRTUAL_DISPATCH_REWRITE_BLOCKS") != nullptr;
-
-// Writes `lines` into the page of `block` in place of its lines, found by its marker, which stays
-// where it is however earlier blocks of the page have grown or shrunk.
-void rewrite(const Block& block, const Lines& lines) {
-  Lines page = linesOf(testsupport::contentsOf(block.document));
-  const auto marker = std::find_if(page.begin(), page.end(), [&](const std::string& line) {
-    return line.find("checked: " + block.key) != std::string::npos;
-  });
-  ASSERT_NE(marker, page.end()) << block.where();
-  const auto first = marker + 2;
-  const auto end = std::find(first, page.end(), "```");
-  ASSERT_NE(end, page.end()) << block.where();
-  page.insert(page.erase(first, end), lines.begin(), lines.end());
-  std::ofstream(block.document) << joined(page);
-}
-
-// Expects `printed` to be what `block` shows: the same lines for an output, and lines of them in
-// order for an excerpt, as docs/testing.md tells.
-void expectBlockShows(const Block& block, const std::string& command, const std::string& printed) {
-  const Lines lines = asTheBlockShows(block, command, printed);
-  if (block.kind() == "excerpt") {
-    SCOPED_TRACE(block.where() + ": the block marked " + block.key);
-    testsupport::expectExcerpt(block.lines, lines);
-  } else if (leavesOutPartsOfLines(block)) {
-    EXPECT_EQ(lines.size(), block.lines.size())
-        << block.where() << ": the block marked " << block.key << " is stale:\n"
-        << printed;
-    for (std::size_t at = 0; at < std::min(lines.size(), block.lines.size()); ++at) {
-      EXPECT_TRUE(testsupport::showsLine(lines[at], block.lines[at]))
-          << block.where() << ": the block marked " << block.key << " is stale; its line " << at + 1
-          << " shows\n  " << block.lines[at] << "\nwhere the command printed\n  " << lines[at];
-    }
-  } else {
-    const std::string shown = lines == linesOf(printed) ? printed : joined(lines);
-    if (kRewrites && shown != joined(block.lines)) rewrite(block, lines);
-    lessons::expectShows(block, shown);
-  }
-}
-
-// The groups of grep's output, which it writes a line "--" between.
-std::vector<std::string> groupsOf(const std::string& printed) {
-  std::vector<std::string> groups(1);
-  for (const std::string& line : linesOf(printed)) {
-    if (line == "--") {
-      groups.emplace_back();
-    } else {
-      groups.back().append(line).append("\n");
-    }
-  }
-  return groups;
 }
 
 // The outputs and excerpts of the command named `name`, in the pages' order.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "lessons.h"
 #include "pages.h"
 #include "run.h"
@@ -127,6 +128,82 @@ TEST(ShownBlock, FailsForAKeyThatNoPageHolds) {
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), "no page holds a block marked output no such block");
   }
+}
+
+// A block of a fixture page, as a runner reads it.
+Block fixtureBlock(const std::string& key, const testsupport::Lines& lines) {
+  return {"fixture.md", 2, "text", key, "", lines};
+}
+
+// An output is all that its command prints, and an excerpt lines of it in their order; a line
+// that starts or ends with "..." shows only the end or the start of its line.
+TEST(ExpectBlockShows, HoldsAnOutputWholeAndAnExcerptInOrder) {
+  static const std::string kPrinted = "one Child\ntwo Child\nGrandChild\n";
+  const struct {
+    const char* key;
+    testsupport::Lines lines;
+    bool shows;
+  } cases[] = {
+      {"output fixture", {"one Child", "two Child", "GrandChild"}, true},
+      {"output fixture", {"one Child", "two Child"}, false},
+      {"output fixture", {"one Child", "GrandChild", "two Child"}, false},
+      {"output fixture", {"... Child", "two ...", "GrandChild"}, true},
+      {"output fixture", {"... Grand", "two Child", "GrandChild"}, false},
+      {"excerpt fixture", {"two Child", "GrandChild"}, true},
+      {"excerpt fixture", {"one Child", "...", "GrandChild"}, true},
+      {"excerpt fixture", {"GrandChild", "one Child"}, false},
+      {"excerpt fixture", {"one Child", "GrandChild"}, false},
+  };
+  // Where the statement that must fail reads the case, since a fatal failure's check takes none.
+  static Block current;
+  for (const auto& [key, lines, shows] : cases) {
+    current = fixtureBlock(key, lines);
+    SCOPED_TRACE(key + (": " + testsupport::joined(lines)));
+    if (shows) {
+      lessons::expectBlockShows(current, "echo", kPrinted);
+    } else if (current.kind() == "excerpt") {
+      EXPECT_FATAL_FAILURE(lessons::expectBlockShows(current, "echo", kPrinted), "does not hold");
+    } else {
+      EXPECT_NONFATAL_FAILURE(lessons::expectBlockShows(current, "echo", kPrinted), "fixture.md:2");
+    }
+  }
+  // An output ends its last line as the command did.
+  EXPECT_NONFATAL_FAILURE(
+      lessons::expectBlockShows(fixtureBlock("output fixture", {"one Child"}), "echo", "one Child"),
+      "ends its last line otherwise");
+}
+
+// What a command prints reads as its block shows it: addresses masked where the block masks
+// them, valgrind's process numbers left out, and machine code without its addresses and nops.
+TEST(AsTheBlockShows, MasksAddressesProcessNumbersAndMachineCode) {
+  const Block masking = fixtureBlock("output fixture", {"at 0x..."});
+  EXPECT_EQ(lessons::asTheBlockShows(masking, "echo", "at 0x7ffd12\nBase (0x0x7f19a0)\n"),
+            (testsupport::Lines{"at 0x...", "Base (0x0x...)"}));
+  const Block plain = fixtureBlock("output fixture", {"at 0x7ffd12"});
+  EXPECT_EQ(lessons::asTheBlockShows(plain, "echo", "at 0x7ffd12\n"),
+            testsupport::Lines{"at 0x7ffd12"});
+  EXPECT_EQ(lessons::asTheBlockShows(plain, "valgrind ./teardown", "==1234== HEAP SUMMARY:\n"),
+            testsupport::Lines{"HEAP SUMMARY:"});
+  EXPECT_EQ(lessons::asTheBlockShows(plain, "objdump -d teardown",
+                                     "    28a0:\tlea    0x3301(%rip),%rax        # 5ba8 <vt>\n"
+                                     "    28a7:\tcall   2650 <f()>\n    28ab:\tnop\n\n"),
+            (testsupport::Lines{"lea ...(%rip),%rax # ... <vt>", "call ... <f()>"}));
+}
+
+// grep writes "--" between the groups of its output, which the parts of one output show.
+TEST(GroupsOf, SplitsGrepsOutputAtEachSeparator) {
+  EXPECT_EQ(lessons::groupsOf("a\nb\n--\nc\n"), (std::vector<std::string>{"a\nb\n", "c\n"}));
+  EXPECT_EQ(lessons::groupsOf("a\n"), std::vector<std::string>{"a\n"});
+}
+
+// A stale block is rewritten in its page, found by its marker, and the page's other lines stay.
+TEST(RewriteBlock, WritesTheNewLinesInPlaceOfTheBlocksOwn) {
+  const std::string page = testsupport::scratch("rewrite.md");
+  std::ofstream(page) << "Before.\n<!-- checked: output fixture -->\n```text\nold\n```\nAfter.\n";
+  lessons::rewriteBlock({page, 3, "text", "output fixture", "", {"old"}}, {"new", "lines"});
+  EXPECT_EQ(testsupport::contentsOf(page),
+            "Before.\n<!-- checked: output fixture -->\n```text\nnew\nlines\n```\nAfter.\n");
+  std::filesystem::remove(page);
 }
 
 }  // namespace
