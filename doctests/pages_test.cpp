@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
@@ -587,13 +588,36 @@ std::set<std::string> allPresets() {
   return names;
 }
 
+// The build tree of each configure preset of CMakePresets.json that gives one, as the JSON
+// holds it, which cmake's own reader of JSON reads.
+Lines binaryDirsOfThePresets() {
+  static const Lines dirs = [] {
+    const std::string script = testsupport::scratch("binary_dirs.cmake");
+    std::ofstream(script) << "file(READ \"" SOURCE_DIR
+                             "/CMakePresets.json\" json)\n"
+                             "string(JSON count LENGTH \"${json}\" configurePresets)\n"
+                             "math(EXPR last \"${count} - 1\")\n"
+                             "foreach(at RANGE ${last})\n"
+                             "  string(JSON dir ERROR_VARIABLE none GET \"${json}\" "
+                             "configurePresets ${at} binaryDir)\n"
+                             "  if(NOT none)\n"
+                             "    message(\"${dir}\")\n"
+                             "  endif()\n"
+                             "endforeach()\n";
+    const Outcome read = testsupport::runInShell("\"" CMAKE_COMMAND "\" -P " + script, SOURCE_DIR);
+    std::filesystem::remove(script);
+    if (read.status != 0) throw std::runtime_error("cmake cannot read the presets: " + read.out);
+    return linesOf(read.out);
+  }();
+  return dirs;
+}
+
 // Why `preset` does not name a configure preset whose build tree is build/PRESET, or "".
 std::string buildTreeFault(const std::string& preset) {
-  static const std::regex kBinaryDir(R"lit("binaryDir": "([^"]*)")lit");
-  const std::string file = contentsOf(SOURCE_DIR "/CMakePresets.json");
-  for (auto dir = std::sregex_iterator(file.begin(), file.end(), kBinaryDir);
-       dir != std::sregex_iterator(); ++dir) {
-    if ((*dir)[1] != "${sourceDir}/build/${presetName}") return "a preset builds outside build/";
+  const Lines dirs = binaryDirsOfThePresets();
+  if (dirs.empty()) return "no preset gives its build tree";
+  for (const std::string& dir : dirs) {
+    if (dir != "${sourceDir}/build/${presetName}") return "a preset builds outside build/";
   }
   return presets("configurePresets").contains(preset) ? "" : preset + " is no configure preset";
 }
