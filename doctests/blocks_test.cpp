@@ -27,7 +27,6 @@ using lessons::markedBlocksOfKind;
 using lessons::runs;
 using testsupport::joined;
 using testsupport::Lines;
-using testsupport::linesOf;
 using testsupport::Outcome;
 using testsupport::Prerequisite;
 
@@ -179,52 +178,89 @@ std::vector<Block> outputsOf(const std::string& name) {
 
 bool hasOutputs(const Block& command) { return !outputsOf(command.name()).empty(); }
 
+// The outputs and excerpts of a command that its runner compares, by how it reads them.
+struct ReadOutputs {
+  std::vector<Block> whole;        // all that it prints, or, as a part libc++, in a libc++ build
+  std::vector<Block> perCompiler;  // what it prints with g++, or with clang++ in its place
+  std::vector<Block> groups;       // the groups of grep's output, in order
+};
+
+// The outputs of `command` that its runner compares: those whose experiment is the command's, since
+// one that another marker applies is shown after a build, whose runner runs it.
+ReadOutputs readOutputsOf(const Block& command) {
+  ReadOutputs read;
+  for (const Block& output : outputsOf(command.name())) {
+    const std::string with = output.with.empty() ? command.with : output.with;
+    if (with != command.with) continue;
+    const std::string part = output.part();
+    if (part.empty() || part == "libc++") {
+      read.whole.push_back(output);
+    } else if (part == "g++" || part == "clang++") {
+      read.perCompiler.push_back(output);
+    } else {
+      read.groups.push_back(output);
+    }
+  }
+  return read;
+}
+
+// Whether `output`, one of a command's whole outputs, is the one for this build's library.
+bool isForThisLibrary(const Block& output, std::size_t outputs) {
+#ifdef _LIBCPP_VERSION
+  return output.part() == "libc++" || outputs == 1;
+#else
+  return output.part().empty() || outputs == 1;
+#endif
+}
+
+// What `command`, run as its outputs need it, needs that this build or machine lacks: the first
+// that it lacks, or, where it lacks nothing, this build.
+Prerequisite firstLackedBy(const Block& command, const ReadOutputs& outputs) {
+  const std::string text = joined(command.lines);
+  std::vector<Prerequisite> needs = needsOf(setupOf(command) + text);
+  if (!command.with.empty()) {
+    const Experiment& with = lessons::experimentOf(command);
+    needs.push_back(lessons::variantOf(with));
+    if (with.undefined) needs.push_back(lessons::unsanitized());
+  }
+  needs.push_back(buildsWhatItRuns(text));
+  for (const Block& output : outputs.perCompiler) {
+    needs.push_back(lessons::compilerAsShown(output.part()));
+  }
+  for (const Prerequisite& need : needs) {
+    if (need.path.empty()) return need;
+  }
+  return {BUILD_DIR, ""};
+}
+
 class Commands : public testing::TestWithParam<Block> {};
 
 // A command and its outputs, replayed together: each output block of its name is what it prints.
 TEST_P(Commands, PrintWhatTheirPagesShow) {
   const Block& command = GetParam();
   const std::string text = joined(command.lines);
-  for (const Prerequisite& need : needsOf(setupOf(command) + text)) SKIP_WITHOUT(need);
-  std::vector<Block> whole;
-  std::vector<Block> groups;
-  for (const Block& output : outputsOf(command.name())) {
-    const std::string with = output.with.empty() ? command.with : output.with;
-    if (with != command.with) continue;  // shown after a build, whose runner runs it
-    const std::string part = output.part();
-    if (part.empty() || part == "libc++") {
-      whole.push_back(output);
-    } else if (part == "g++" || part == "clang++") {
-      SKIP_WITHOUT(lessons::compilerAsShown(part));
-      const Outcome outcome = printedBy(
-          command, std::regex_replace(text, std::regex(R"((^|[^+\w])g\+\+ )"), "$1" + part + " "),
-          command.with.empty() ? nullptr : &lessons::experimentOf(command));
+  const ReadOutputs outputs = readOutputsOf(command);
+  SKIP_WITHOUT(firstLackedBy(command, outputs));
+  const Experiment* with = command.with.empty() ? nullptr : &lessons::experimentOf(command);
+  for (const Block& output : outputs.perCompiler) {
+    const std::string typed =
+        std::regex_replace(text, std::regex(R"((^|[^+\w])g\+\+ )"), "$1" + output.part() + " ");
+    expectBlockShows(output, text, printedBy(command, typed, with).out);
+  }
+  if (outputs.whole.empty() && outputs.groups.empty()) return;
+  const Outcome outcome = printedBy(command, text, with);
+  for (const Block& output : outputs.whole) {
+    if (isForThisLibrary(output, outputs.whole.size())) {
       expectBlockShows(output, text, outcome.out);
-    } else {
-      groups.push_back(output);
     }
   }
-  const Experiment* with = command.with.empty() ? nullptr : &lessons::experimentOf(command);
-  if (with != nullptr) SKIP_WITHOUT(lessons::variantOf(*with));
-  if (with != nullptr && with->undefined) SKIP_WITHOUT(lessons::unsanitized());
-  SKIP_WITHOUT(buildsWhatItRuns(text));
-  if (whole.empty() && groups.empty()) return;
-  const Outcome outcome = printedBy(command, text, with);
-  for (const Block& output : whole) {
-#ifdef _LIBCPP_VERSION
-    const bool thisLibrary = output.part() == "libc++";
-#else
-    const bool thisLibrary = output.part().empty();
-#endif
-    if (thisLibrary || whole.size() == 1) expectBlockShows(output, text, outcome.out);
-  }
-  if (groups.empty()) return;
+  if (outputs.groups.empty()) return;
   const std::vector<std::string> printed = groupsOf(outcome.out);
-  ASSERT_EQ(printed.size(), groups.size())
+  ASSERT_EQ(printed.size(), outputs.groups.size())
       << command.where() << ": the command prints another number of groups than its page shows:\n"
       << outcome.out;
-  for (std::size_t at = 0; at < groups.size(); ++at) {
-    expectBlockShows(groups[at], text, printed[at]);
+  for (std::size_t at = 0; at < printed.size(); ++at) {
+    expectBlockShows(outputs.groups[at], text, printed[at]);
   }
 }
 

@@ -59,27 +59,36 @@ bool isExperiment(const std::string& name) {
                      [&](const Experiment& experiment) { return experiment.patch == name; });
 }
 
+// Whether a block of `blocks` has the kind `kind` and the name of `block`.
+bool named(const std::vector<Block>& blocks, std::string_view kind, const Block& block) {
+  return std::any_of(blocks.begin(), blocks.end(), [&](const Block& other) {
+    return other.kind() == kind && other.name() == block.name();
+  });
+}
+
+// What is wrong with what a command, an output, an excerpt or diagnostics name, or "".
+std::string commandFault(const Block& block, const std::vector<Block>& blocks) {
+  const std::string kind = block.kind();
+  if (kind != "command") return named(blocks, "command", block) ? "" : "no command has its name";
+  if (named(blocks, "output", block) || named(blocks, "excerpt", block) ||
+      named(blocks, "diagnostics", block)) {
+    return "";
+  }
+  const bool setsUp = std::any_of(blocks.begin(), blocks.end(), [&](const Block& later) {
+    return later.kind() == "command" && later.document == block.document && later.line > block.line;
+  });
+  return setsUp ? "" : "no output has its name, and no command after it on its page";
+}
+
 // What is wrong with what a marked block names, or "".
 std::string namingFault(const Block& block, const std::vector<Block>& blocks) {
   const std::string kind = block.kind();
-  const auto names = [&](std::string_view other) {
-    return std::any_of(blocks.begin(), blocks.end(), [&](const Block& named) {
-      return named.kind() == other && named.name() == block.name();
-    });
-  };
   if (!block.with.empty() && !isExperiment(block.with)) return "no experiment " + block.with;
-  if ((kind == "output" || kind == "excerpt" || kind == "diagnostics") && !names("command")) {
-    return "no command has its name";
+  if (kind == "command" || kind == "output" || kind == "excerpt" || kind == "diagnostics") {
+    return commandFault(block, blocks);
   }
-  if (kind == "command" && !names("output") && !names("excerpt") && !names("diagnostics")) {
-    const bool setsUp = std::any_of(blocks.begin(), blocks.end(), [&](const Block& later) {
-      return later.kind() == "command" && later.document == block.document &&
-             later.line > block.line;
-    });
-    if (!setsUp) return "no output has its name, and no command after it on its page";
-  }
-  if ((kind == "run" || kind == "build") && block.name() != "teardown" &&
-      block.name() != "lineage") {
+  const bool runsAProgram = block.name() == "teardown" || block.name() == "lineage";
+  if ((kind == "run" || kind == "build") && !runsAProgram) {
     return "it runs neither teardown nor lineage";
   }
   if (kind == "build" && block.with.empty()) return "it names no experiment that it builds";
@@ -94,28 +103,33 @@ std::string namingFault(const Block& block, const std::vector<Block>& blocks) {
   return "";
 }
 
+// A fault of a marked block: its place, its key, and what is wrong.
+std::string faultOf(const Block& block, const std::string& wrong) {
+  std::string fault = block.where();
+  fault.append(": ").append(block.key).append(": ").append(wrong);
+  return fault;
+}
+
 }  // namespace
 
 std::vector<std::string> markerFaults(const std::vector<Block>& blocks) {
   std::vector<std::string> faults;
   std::set<std::string> keys;
   for (const Block& block : blocks) {
-    const std::string where = block.where() + ": ";
     if (block.key.empty()) {
-      faults.push_back(where + "a block without a marker");
+      faults.push_back(block.where() + ": a block without a marker");
       continue;
     }
     const std::string kind = block.kind();
     if (std::find(std::begin(testsupport::kBlockKinds), std::end(testsupport::kBlockKinds), kind) ==
         std::end(testsupport::kBlockKinds)) {
-      faults.push_back(where + block.key + ": no runner checks the kind " + kind);
+      faults.push_back(faultOf(block, "no runner checks the kind " + kind));
       continue;
     }
-    if (!keys.insert(block.key).second) {
-      faults.push_back(where + block.key + ": another block has its key");
-    }
+    if (!keys.insert(block.key).second)
+      faults.push_back(faultOf(block, "another block has its key"));
     if (const std::string fault = namingFault(block, blocks); !fault.empty()) {
-      faults.push_back(where + block.key + ": " + fault);
+      faults.push_back(faultOf(block, fault));
     }
   }
   return faults;
