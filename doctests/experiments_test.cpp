@@ -13,7 +13,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -454,27 +453,13 @@ TEST(Experiments, EachPatchOfTheFolderIsListedAndEachListedOneIsAPatch) {
 
 class WithoutVirtual : public testing::Test {};
 
+// The report that the lesson shows, which Blocks/Commands.* holds to memcheck's, loses Derived's
+// buffer, of the size that teardown gives it.
 TEST_F(WithoutVirtual, LosesTheBufferUnderMemcheck) {
-  SKIP_WITHOUT(testsupport::kValgrind);
-  const Experiment& experiment = experimentOf(shownBlock("command memcheck"));
-  SKIP_WITHOUT(variantOf(experiment));
-  const Outcome outcome = lessons::runWithVariant(shownBlock("command memcheck"), experiment);
-  EXPECT_EQ(outcome.status, 0) << outcome.out;
-  lessons::expectExcerptShows("excerpt memcheck", testsupport::asShown(outcome.out));
   const Lines& report = shown("excerpt memcheck");
   const std::string lost =
       "   definitely lost: " + std::to_string(Derived::kBufferBytes) + " bytes in 1 blocks";
   EXPECT_NE(std::find(report.begin(), report.end(), lost), report.end()) << lost;
-}
-
-TEST_F(WithoutVirtual, LosesNothingForABase) {
-  SKIP_WITHOUT(testsupport::kValgrind);
-  const Experiment& experiment = experimentOf(shownBlock("command memcheck"));
-  SKIP_WITHOUT(variantOf(experiment));
-  const Outcome outcome =
-      lessons::runWithVariant(shownBlock("command exercise memcheck"), experiment);
-  EXPECT_EQ(outcome.status, 0) << outcome.out;
-  lessons::expectExcerptShows("excerpt exercise memcheck", testsupport::asShown(outcome.out));
 }
 
 // The sanitized variant, which the tests build beside the others, run by the path that the aside
@@ -496,31 +481,23 @@ TEST_F(WithoutVirtual, DeletesTheWrongTypeUnderAddressSanitizerAfterItsOwnLines)
   lessons::expectExcerptShows("excerpt address sanitizer", testsupport::asShown(outcome.out));
 }
 
-// The compilers that the lessons name, as their commands find them.
-std::vector<lessons::Prerequisite> lessonsCompilers() {
-  std::vector<lessons::Prerequisite> found;
-  for (const auto& [compiler, package] : {std::pair{"g++", "g++"}, {"clang++", "clang"}}) {
-    lessons::Prerequisite tool = lessons::compilerAsShown(compiler);
-    if (!tool.path.empty()) found.push_back(tool);
-  }
-  return found;
-}
-
 // A learner's tree with the destructors that announce themselves applied: a copy of lineage's
 // patched sources and of the snippets, in a scratch folder of its own, where lesson 2's commands
-// run as typed, each compiler in place of the g++ that they name, and the scratch folder in place
-// of /tmp.
+// run with clang++ in place of the g++ that they name, and the scratch folder in place of /tmp.
+// Blocks/Commands.* runs them as typed, with g++; where clang++ is missing, g++ runs them here, for
+// what they leave in the copy.
 class OneLevelDown : public testing::Test {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;
     const Experiment& experiment = experimentOf(shownBlock("command run delete_through_child"));
     SKIP_WITHOUT(variantOf(experiment));
-    compilers_ = lessonsCompilers();
-    SKIP_WITHOUT((compilers_.empty() ? lessons::Prerequisite{"",
-                                                             "neither g++ nor clang++ is on "
-                                                             "PATH (Debian: g++, clang)"}
-                                     : compilers_.front()));
+    compiler_ = lessons::compilerAsShown("clang++");
+    if (compiler_.path.empty()) compiler_ = lessons::compilerAsShown("g++");
+    SKIP_WITHOUT((compiler_.path.empty() ? lessons::Prerequisite{"",
+                                                                 "neither g++ nor clang++ is on "
+                                                                 "PATH (Debian: g++, clang)"}
+                                         : compiler_));
     tree_ = testsupport::scratch("one-level-down");
     fs::remove_all(tree_);
     fs::create_directories(tree_ + "/docs/lessons");
@@ -533,18 +510,15 @@ class OneLevelDown : public testing::Test {
     if (!tree_.empty()) std::filesystem::remove_all(tree_);
   }
 
-  // Expects the block marked `command` to print the block marked `printed` with each compiler.
+  // Expects the block marked `command` to print the block marked `printed` with the fixture's
+  // compiler.
   void expectPrints(std::string_view command, std::string_view printed) const {
-    const std::string commands = joined(shown(command));
-    for (const lessons::Prerequisite& compiler : compilers_) {
-      SCOPED_TRACE(compiler.path);
-      const std::string typed =
-          std::regex_replace(lessons::replaced(commands, {{"g++ ", compiler.path + " "}}),
-                             std::regex("/tmp/"), tree_ + "/");
-      const Outcome outcome = testsupport::runInShell(typed, tree_);
-      EXPECT_EQ(outcome.status, 0) << typed << "\n" << outcome.out;
-      lessons::expectShows(printed, outcome.out);
-    }
+    const std::string typed = std::regex_replace(
+        lessons::replaced(joined(shown(command)), {{"g++ ", compiler_.path + " "}}),
+        std::regex("/tmp/"), tree_ + "/");
+    const Outcome outcome = testsupport::runInShell(typed, tree_);
+    EXPECT_EQ(outcome.status, 0) << typed << "\n" << outcome.out;
+    lessons::expectShows(printed, outcome.out);
   }
 
   // What the copy's file at `path`, from the top of the tree, holds.
@@ -553,7 +527,7 @@ class OneLevelDown : public testing::Test {
   }
 
  private:
-  std::vector<lessons::Prerequisite> compilers_;
+  lessons::Prerequisite compiler_;
   std::string tree_;
 };
 
@@ -575,28 +549,18 @@ TEST_F(OneLevelDown, ASharedPointerToMamaMadeByMakeSharedDestroysAChildAsAChild)
 
 class PureVirtualCall : public testing::Test {};
 
-// The command of the lesson, run as shown with the variant, in a shell that keeps no core file, so
-// that it says "Aborted" as the lesson shows.
+// The program ends with the runtime's message and an abort, with libstdc++ and with libc++ alike:
+// each run that the lessons show, which Blocks/Commands.* holds to the run of its library, starts
+// with the program's prompt and ends with the shell's "Aborted" and the status of SIGABRT.
 TEST_F(PureVirtualCall, EndsTheProgramWithTheRuntimesMessage) {
   const Experiment& experiment = experimentOf(shownBlock("command pure virtual call"));
-  SKIP_WITHOUT(variantOf(experiment));
-  Block command = shownBlock("command pure virtual call");
-  command.lines.insert(command.lines.begin(), "ulimit -c 0");
-  const Outcome outcome = lessons::runWithVariant(command, experiment);
-  EXPECT_EQ(outcome.status, 0) << outcome.out;
-  const Lines& withLibstdcxx = shown("output pure virtual call");
-  const Lines& withLibcxx = shown("output pure virtual call: libc++");
-#ifdef _LIBCPP_VERSION
-  EXPECT_EQ(outcome.out, joined(withLibcxx));
-#else
-  EXPECT_EQ(outcome.out, joined(withLibstdcxx));
-#endif
-  // Both runtimes abort after the prompt, so the shell says the same of both.
   const Lines ending{"Aborted", std::to_string(128 + 6)};
-  for (const Lines* run : {&withLibstdcxx, &withLibcxx}) {
-    ASSERT_GE(run->size(), 3U);
-    EXPECT_TRUE(run->front().starts_with(lessons::promptOf(experiment.program))) << run->front();
-    EXPECT_EQ(Lines(run->end() - 2, run->end()), ending);
+  for (const char* key : {"output pure virtual call", "output pure virtual call: libc++"}) {
+    const Lines& run = shown(key);
+    ASSERT_GE(run.size(), 3U) << key;
+    EXPECT_TRUE(run.front().starts_with(lessons::promptOf(experiment.program)))
+        << key << ": " << run.front();
+    EXPECT_EQ(Lines(run.end() - 2, run.end()), ending) << key;
   }
 }
 
