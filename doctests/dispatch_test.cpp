@@ -1,6 +1,7 @@
-// Keeps the lessons' tables, pictures, tool reports and machine code true: each block is compared
-// with what the real compilers, programs and tools print, and the programs' machine code is checked
-// to call through the tables.
+// Keeps the lessons' tables, pictures, tool reports and machine code true beyond what the runner of
+// the commands compares: the blocks are held to this build's classes, to each other and to the
+// programs' machine code, which is checked to call through the tables, and some commands are run
+// with the other compiler, in builds that the runner skips, or at a terminal.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -62,7 +62,6 @@ const testsupport::Prerequisite kObjdump = testsupport::findTool("objdump", "bin
 const testsupport::Prerequisite kCxxfilt = testsupport::findTool("c++filt", "binutils");
 const testsupport::Prerequisite kGppTool = lessons::compilerAsShown("g++");
 const testsupport::Prerequisite kClangTool = lessons::compilerAsShown("clang++");
-const testsupport::Prerequisite kValgrindTool = testsupport::findTool("valgrind", "valgrind");
 
 // The lesson on the machine, whose prose some tests hold to what the tools print.
 constexpr std::string_view kMachineLesson = "docs/lessons/3-in-the-machine.md";
@@ -198,49 +197,10 @@ TEST_F(Sizes, OfAClassWithAVirtualFunctionAndAnIntArePaddedToItsAlignment) {
 
 class ClassDump : public testing::Test {};
 
-// The parts of grep's output, which it writes a line "--" between.
-std::vector<std::string> partsOf(const std::string& grepped) {
-  std::vector<std::string> parts(1);
-  for (const std::string& line : linesOf(grepped)) {
-    if (line == "--") {
-      parts.emplace_back();
-    } else {
-      parts.back().append(line).append("\n");
-    }
-  }
-  return parts;
-}
-
-TEST_F(ClassDump, ShowsTheTablesOfTeardownsClasses) {
-  SKIP_WITHOUT(lessons::gppBuild());
-  const std::vector<std::string> tables =
-      partsOf(outputOf(shownBlock("command tables of teardown"), {{"g++ ", COMPILER " "}}));
-  ASSERT_EQ(tables.size(), 2U);
-  lessons::expectShows("output tables of teardown: Base", tables[0]);
-  lessons::expectShows("output tables of teardown: Derived", tables[1]);
-}
-
-TEST_F(ClassDump, ShowsTheTablesOfLineagesClasses) {
-  SKIP_WITHOUT(lessons::gppBuild());
-  const std::vector<std::string> tables =
-      partsOf(outputOf(shownBlock("command tables of lineage"), {{"g++ ", COMPILER " "}}));
-  ASSERT_EQ(tables.size(), 3U);
-  lessons::expectShows("output tables of lineage: Mama", tables[0]);
-  lessons::expectShows("output tables of lineage: Child", tables[1]);
-  lessons::expectShows("output tables of lineage: GrandChild", tables[2]);
-}
-
+// The sizes that the class dump shows are those of this build's classes, and the hidden pointer
+// points where the tables' first function slot is.
 TEST_F(ClassDump, ShowsTheSizesAndWhereTheHiddenPointerPoints) {
-  SKIP_WITHOUT(lessons::gppBuild());
-  // g++ writes the address at which it had each class, after "0x", as 0x0x7f....
-  static const std::regex kAddress(R"(\(0x0x[0-9a-f]+\))");
   const Lines& sizes = shown("output sizes of teardown");
-  lessons::expectShows(
-      "output sizes of teardown",
-      masked(linesOf(outputOf(shownBlock("command sizes of teardown"), {{"g++ ", COMPILER " "}})),
-             kAddress, "(0x0x...)"));
-  // The sizes are those of this build's classes, and the hidden pointer points where the tables'
-  // first function slot is.
   EXPECT_NE(
       std::find(sizes.begin(), sizes.end(), "   size=" + std::to_string(sizeof(Base)) + " align=8"),
       sizes.end());
@@ -255,19 +215,6 @@ TEST_F(ClassDump, ShowsTheSizesAndWhereTheHiddenPointerPoints) {
         << table;
   }
   EXPECT_EQ(functionsOf(shown("output tables of teardown: Base")).begin()->first, kAddressPoint);
-}
-
-// With the experiment of ~Base without virtual applied, as the lesson runs the command.
-TEST_F(ClassDump, ShowsNoSlotForADestructorThatIsNotVirtual) {
-  SKIP_WITHOUT(lessons::gppBuild());
-  const lessons::Experiment& experiment =
-      lessons::experimentOf(lessons::shownBlock("command memcheck"));
-  SKIP_WITHOUT(lessons::variantOf(experiment));
-  const std::string command = lessons::replaced(
-      joined(shown("command tables without a virtual destructor")), {{"g++ ", COMPILER " "}});
-  const Outcome outcome = testsupport::runInShell(command, lessons::patchedSourcesOf(experiment));
-  EXPECT_EQ(outcome.status, 0) << outcome.out;
-  lessons::expectShows("output tables without a virtual destructor", outcome.out);
 }
 
 // In every build, and so also where the class dump cannot be checked, the tables of the lessons
@@ -405,14 +352,6 @@ INSTANTIATE_TEST_SUITE_P(Blocks, Pictures,
                          testing::ValuesIn(lessons::markedBlocksOfKind("picture")),
                          lessons::testNameOf);
 
-class Cxxfilt : public testing::Test {};
-
-TEST_F(Cxxfilt, ReadsTheMangledNamesBack) {
-  SKIP_WITHOUT(kCxxfilt);
-  lessons::expectShows("output c++filt destructors",
-                       outputOf(shownBlock("command c++filt destructors")));
-}
-
 class Gdb : public testing::Test {};
 
 // Besides the lines shown, the subobject whose table gdb lists is the object that `this` points
@@ -543,89 +482,6 @@ TEST_F(Nm, ListsThreeDestructorsOfDerivedOfWhichTwoAreOneFunction) {
   }
 }
 
-// The object files of the default build, which g++ makes, and those that the lesson's commands
-// make.
-class ObjectFiles : public testing::Test {};
-
-TEST_F(ObjectFiles, OfTheKeyFunctionsHoldTheTables) {
-  SKIP_WITHOUT(kNm);
-  SKIP_WITHOUT(lessons::gppBuild());
-  SKIP_WITHOUT(lessons::likeDefault());
-  lessons::expectShows("output tables in mama.cpp.o",
-                       outputOf(shownBlock("command tables in mama.cpp.o")));
-}
-
-TEST_F(ObjectFiles, OfTheProgramHoldNoTableOfMama) {
-  SKIP_WITHOUT(kNm);
-  SKIP_WITHOUT(lessons::gppBuild());
-  SKIP_WITHOUT(lessons::likeDefault());
-  lessons::expectShows("output exercise tables in lineage",
-                       masked(linesOf(outputOf(shownBlock("command exercise tables in lineage"))),
-                              std::regex("^[0-9a-f]+ "), "... "));
-}
-
-// What the lesson's commands for g++ and clang++ print, with each path of /tmp made one of this
-// test's own.
-std::string outputWithScratchFiles(const testsupport::Block& command, const std::string& file) {
-  const std::string path = testsupport::scratch(file);
-  const std::string shown = "/tmp/" + file;
-  std::vector<std::pair<std::string, std::string>> replacements;
-  for (const char* use : {"-o ", "nm -C "}) replacements.emplace_back(use + shown, use + path);
-  std::string printed = outputOf(command, replacements);
-  std::filesystem::remove(path);
-  return printed;
-}
-
-// clang++ 14 defines the tables of mama.cpp as ordinary data, where g++ 12 makes them weak.
-TEST_F(ObjectFiles, OfClangHoldTheKeyFunctionsTablesAsOrdinaryData) {
-  SKIP_WITHOUT(kNm);
-  SKIP_WITHOUT(kClangTool);
-  lessons::expectShows(
-      "output clang++ tables in mama.o",
-      outputWithScratchFiles(shownBlock("command clang++ tables in mama.o"), "mama.o"));
-}
-
-// With its first virtual function declared inline, the snippet's object file only uses the table,
-// though it defines that function; without the inline, that function is the key function.
-TEST_F(ObjectFiles, HoldTheTableWhereTheFirstVirtualFunctionThatIsNotInlineIsDefined) {
-  SKIP_WITHOUT(kNm);
-  SKIP_WITHOUT(kGppTool);
-  SKIP_WITHOUT(kClangTool);
-  lessons::expectShows(
-      "output key_function",
-      outputWithScratchFiles(shownBlock("command key_function"), "key_function.o"));
-  lessons::expectShows(
-      "output key_function without inline",
-      outputWithScratchFiles(shownBlock("command key_function without inline"), "key_function.o"));
-}
-
-TEST_F(ObjectFiles, WithoutOptimisationHoldATableOfMamaWhereTheConstructorsAre) {
-  SKIP_WITHOUT(kNm);
-  SKIP_WITHOUT(kGppTool);
-  const std::string prefix = testsupport::scratch("unoptimised_");
-  lessons::expectShows("output exercise unoptimised object files",
-                       outputOf(shownBlock("command exercise unoptimised object files"),
-                                {{"-o /tmp/$file.o", "-o " + prefix + "$file.o"},
-                                 {"nm -C /tmp/$file.o", "nm -C " + prefix + "$file.o"}}));
-  for (const char* file : {"main", "mama"}) std::filesystem::remove(prefix + file + ".o");
-}
-
-class Cost : public testing::Test {};
-
-// Cachegrind's counts are the same from run to run of the same program, and so is their
-// difference, whatever the environment adds to both runs.
-TEST_F(Cost, IsWhatCachegrindCountsOfACallThroughTheTableAndOfOneInlined) {
-  SKIP_WITHOUT(kGppTool);
-  SKIP_WITHOUT(kValgrindTool);
-  const std::string program = testsupport::scratch("call_cost");
-  lessons::expectShows(
-      "output call cost",
-      outputOf(shownBlock("command call cost"), {{"-o /tmp/call_cost", "-o " + program},
-                                                 {"--cachegrind-out-file=/dev/null /tmp/call_cost",
-                                                  "--cachegrind-out-file=/dev/null " + program}}));
-  std::filesystem::remove(program);
-}
-
 // The instructions of a program's main, as the lessons show machine code.
 Lines mainOf(const std::string& program) {
   const Outcome listing = testsupport::run(
@@ -699,213 +555,30 @@ TEST_F(MachineCode, GppCallsShowDirectlyWhereMainSeesTheObjectsBuilt) {
       << joined(code);
 }
 
-TEST_F(MachineCode, IsWhatTheLessonShowsOfEachMain) {
-  SKIP_WITHOUT(kObjdump);
-  SKIP_WITHOUT(lessons::gppBuild());
-  SKIP_WITHOUT(lessons::likeDefault());
-  lessons::expectExcerptShows("excerpt objdump teardown",
-                              asShownMachineCode(outputOf(shownBlock("command objdump teardown"))));
-  lessons::expectExcerptShows("excerpt objdump lineage",
-                              asShownMachineCode(outputOf(shownBlock("command objdump lineage"))));
-}
-
-TEST_F(MachineCode, IsWhatTheLessonShowsOfLineagesMainWithTheConstructorsInTheHeader) {
-  SKIP_WITHOUT(kObjdump);
-  SKIP_WITHOUT(lessons::gppBuild());
-  SKIP_WITHOUT(lessons::likeDefault());
-  const lessons::Experiment& experiment =
-      lessons::experimentOf(lessons::shownBlock("command objdump constructors in the header"));
-  SKIP_WITHOUT(lessons::variantOf(experiment));
-  const Outcome outcome =
-      lessons::runWithVariant(shownBlock("command objdump constructors in the header"), experiment);
-  EXPECT_EQ(outcome.status, 0) << outcome.out;
-  lessons::expectShows("output objdump constructors in the header",
-                       asShownMachineCode(outcome.out));
-}
-
-// Machine code as the lessons show it, with the distance from an instruction to what it names,
-// before (%rip), shown as "..." too.
-Lines asShownWithDistances(const std::string& listing) {
-  return masked(asShownMachineCode(listing), std::regex(R"(0x[0-9a-f]+\(%rip\))"), "...(%rip)");
-}
-
-TEST_F(MachineCode, LineageWidensTheLineFeedFromTheFacetsCacheOrElseThroughItsTable) {
-  SKIP_WITHOUT(kObjdump);
-  SKIP_WITHOUT(lessons::gppBuild());
-  SKIP_WITHOUT(lessons::likeDefault());
-  lessons::expectExcerptShows(
-      "excerpt objdump lineage facet",
-      asShownWithDistances(outputOf(shownBlock("command objdump lineage facet"))));
-}
-
-TEST_F(MachineCode, ChildsConstructorStoresTheAddressPointOfItsTable) {
-  SKIP_WITHOUT(kObjdump);
-  SKIP_WITHOUT(lessons::gppBuild());
-  SKIP_WITHOUT(lessons::likeDefault());
-  lessons::expectExcerptShows(
-      "output objdump Child::Child",
-      asShownWithDistances(outputOf(shownBlock("command objdump Child::Child"))));
-}
-
-TEST_F(MachineCode, ConstructorAndDestructorStoreTheirOwnTablesInTurn) {
-  SKIP_WITHOUT(kObjdump);
-  SKIP_WITHOUT(lessons::gppBuild());
-  SKIP_WITHOUT(lessons::likeDefault());
-  lessons::expectShows("output tables stored", outputOf(shownBlock("command tables stored")));
-}
-
-TEST_F(MachineCode, TheDeletingDestructorGivesBackTheSizeOfItsClass) {
-  SKIP_WITHOUT(kObjdump);
-  SKIP_WITHOUT(kCxxfilt);
-  SKIP_WITHOUT(lessons::gppBuild());
-  SKIP_WITHOUT(lessons::likeDefault());
-  lessons::expectExcerptShows("excerpt objdump D0",
-                              asShownMachineCode(outputOf(shownBlock("command objdump D0"))));
-}
-
-// The delete of teardown without a virtual ~Base, as each compiler makes it from the experiment's
-// sources: g++ tells operator delete the size of a Base, and clang++ calls the one without a size.
-TEST_F(MachineCode, GppHandsOperatorDeleteTheSizeOfABaseAndClangNone) {
-  SKIP_WITHOUT(kCxxfilt);
-  const lessons::Experiment& experiment =
-      lessons::experimentOf(lessons::shownBlock("command memcheck"));
-  SKIP_WITHOUT(lessons::variantOf(experiment));
-  const std::string command = joined(shown("command delete without virtual"));
-  for (const auto& [compiler, package, key] :
-       {std::tuple{"g++", "g++", "output delete without virtual: g++"},
-        {"clang++", "clang", "output delete without virtual: clang++"}}) {
-    SKIP_WITHOUT(lessons::compilerAsShown(compiler));
-    const Outcome outcome =
-        testsupport::runInShell(lessons::replaced(command, {{"g++ ", std::string(compiler) + " "}}),
-                                lessons::patchedSourcesOf(experiment));
-    EXPECT_EQ(outcome.status, 0) << compiler << "\n" << outcome.out;
-    lessons::expectShows(key, asShownMachineCode(outcome.out));
-  }
-}
-
-// libstdc++'s operator delete that takes a size drops it on the way to free, as gdb shows the
-// library that g++ links.
-TEST_F(MachineCode, LibstdcxxsOperatorDeleteDropsTheSizeOnTheWayToFree) {
-  SKIP_WITHOUT(kGdb);
-  SKIP_WITHOUT(kGppTool);
-  const Outcome outcome =
-      testsupport::runAsShown(joined(shown("command libstdc++ operator delete")));
-  EXPECT_EQ(outcome.status, 0) << outcome.out;
-  lessons::expectShows("output libstdc++ operator delete",
-                       masked(asShownMachineCode(outcome.out), std::regex("0x[0-9a-f]+"), "0x..."));
-}
-
-// The assembly that g++ makes of a snippet, as the lessons show it.
-Lines assemblyOf(const testsupport::Block& command) {
-  return asShownMachineCode(outputOf(command, {{"g++ ", std::string(kGppTool.path) + " "}}));
-}
-
-// Every call and jump of each function, optimised and not.
-TEST_F(MachineCode, CallsDirectlyWhereItKnowsTheClassAndWithoutOptimisationOnlyThere) {
-  SKIP_WITHOUT(kGppTool);
-  SKIP_WITHOUT(kCxxfilt);
-  lessons::expectShows("output known_class", assemblyOf(shownBlock("command known_class")));
-}
-
-TEST_F(MachineCode, EndingALineTestsTheFacetsSlotBeforeItCallsThroughIt) {
-  SKIP_WITHOUT(kGppTool);
-  SKIP_WITHOUT(kCxxfilt);
-  lessons::expectExcerptShows("excerpt end_line", assemblyOf(shownBlock("command end_line")));
-}
-
-TEST_F(MachineCode, GuessesTheOneClassWhoseShowItSees) {
-  SKIP_WITHOUT(kGppTool);
-  SKIP_WITHOUT(kCxxfilt);
-  lessons::expectExcerptShows("excerpt likely_class",
-                              assemblyOf(shownBlock("command likely_class")));
-}
-
-TEST_F(MachineCode, LinkTimeOptimisationCallsEachShowDirectly) {
-  SKIP_WITHOUT(kGppTool);
-  SKIP_WITHOUT(kObjdump);
-  const std::string program = testsupport::scratch("lineage_lto");
-  EXPECT_EQ(asShownMachineCode(outputOf(
-                shownBlock("command flto"),
-                {{"g++ ", std::string(kGppTool.path) + " "},
-                 {"-o /tmp/lineage_lto", "-o " + program},
-                 {"--no-show-raw-insn /tmp/lineage_lto", "--no-show-raw-insn " + program}})),
-            shown("output flto"));
-  std::filesystem::remove(program);
-}
-
 // With the experiment of lesson 5 applied, clang++'s Base() calls doSomething through the table
-// that it has just stored, and g++'s, which knows that the object is a Base, reads no table.
+// that it has just stored, as the lesson's excerpt of clang++'s code shows, and g++'s, which knows
+// that the object is a Base, reads no table.
 TEST_F(MachineCode, ClangCallsDoSomethingThroughTheTableInBasesConstructorAndGppDoesNot) {
-  SKIP_WITHOUT(kClangTool);
   SKIP_WITHOUT(kGppTool);
   SKIP_WITHOUT(kCxxfilt);
-  const lessons::Experiment& experiment =
-      lessons::experimentOf(lessons::shownBlock("command clang++ Base::Base"));
-  SKIP_WITHOUT(lessons::variantOf(experiment));
   const testsupport::Block& command = shownBlock("command clang++ Base::Base");
-  const auto assemblyBy = [&](const std::string& compiler) {
-    const Outcome outcome = testsupport::runInShell(
-        lessons::replaced(joined(command.lines), {{"clang++ ", compiler + " "}}),
-        lessons::patchedSourcesOf(experiment));
-    EXPECT_EQ(outcome.status, 0) << outcome.out;
-    return asShownMachineCode(outcome.out);
+  const lessons::Experiment& experiment = lessons::experimentOf(command);
+  SKIP_WITHOUT(lessons::variantOf(experiment));
+  static const std::regex kThroughATable(R"(^(call|jmp)q? \*)");
+  const auto callsThroughATable = [](const Lines& code) {
+    return std::count_if(code.begin(), code.end(), [](const std::string& line) {
+      return std::regex_search(line, kThroughATable);
+    });
   };
-  lessons::expectExcerptShows("excerpt clang++ Base::Base", assemblyBy(kClangTool.path));
-  const Lines gpp = assemblyBy(kGppTool.path);
+  EXPECT_EQ(callsThroughATable(shown("excerpt clang++ Base::Base")), 1);
+  const Outcome outcome = testsupport::runInShell(
+      lessons::replaced(joined(command.lines), {{"clang++ ", std::string(kGppTool.path) + " "}}),
+      lessons::patchedSourcesOf(experiment));
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  const Lines gpp = asShownMachineCode(outcome.out);
   ASSERT_FALSE(gpp.empty());
   EXPECT_EQ(gpp.front(), "Base::Base():");
-  static const std::regex kThroughATable(R"(^(call|jmp)q? \*)");
-  EXPECT_EQ(std::count_if(
-                gpp.begin(), gpp.end(),
-                [](const std::string& line) { return std::regex_search(line, kThroughATable); }),
-            0)
-      << joined(gpp);
-}
-
-// What libstdc++'s and libc++'s facets do when a stream widens its line feeds.
-class Facet : public testing::Test {
- protected:
-  // clang++ with libc++'s headers and libraries, which the aside's second command needs.
-  static testsupport::Prerequisite libcxx() {
-    if (kClangTool.path.empty()) return kClangTool;
-    const std::string program = testsupport::scratch("libcxx_links");
-    const Outcome built = testsupport::run(
-        {std::string(kClangTool.path), "-stdlib=libc++", "-x", "c++", "-o", program, "-"},
-        {.name = "Libcxx",
-         .input = "#include <locale>\nint main() { return std::locale().name().empty(); }\n",
-         .longest = testsupport::kLongestCommand});
-    std::filesystem::remove(program);
-    if (built.status != 0) {
-      return {"",
-              "clang++ -stdlib=libc++ builds no program (Debian: libc++-14-dev libc++abi-14-dev)"};
-    }
-    return kClangTool;
-  }
-};
-
-// libstdc++'s facet calls do_widen of one character through the table only while its cache is
-// empty, and fills the cache of every character with one call of do_widen of a range.
-TEST_F(Facet, OfLibstdcxxWidensOneCharacterThroughTheTableOnlyOnce) {
-  SKIP_WITHOUT(kGppTool);
-  const std::string program = testsupport::scratch("widen_calls");
-  lessons::expectShows(
-      "output widen_calls",
-      outputOf(shownBlock("command widen_calls"), {{"g++ ", std::string(kGppTool.path) + " "},
-                                                   {"-o /tmp/widen_calls ", "-o " + program + " "},
-                                                   {"&& /tmp/widen_calls", "&& " + program}}));
-  std::filesystem::remove(program);
-}
-
-// libc++'s facet keeps no cache, and calls do_widen of one character for each.
-TEST_F(Facet, OfLibcxxWidensEachCharacterThroughTheTable) {
-  SKIP_WITHOUT(libcxx());
-  const std::string program = testsupport::scratch("widen_calls_libcxx");
-  lessons::expectShows("output widen_calls libc++",
-                       outputOf(shownBlock("command widen_calls libc++"),
-                                {{"clang++ ", std::string(kClangTool.path) + " "},
-                                 {"-o /tmp/widen_calls_libcxx ", "-o " + program + " "},
-                                 {"&& /tmp/widen_calls_libcxx", "&& " + program}}));
-  std::filesystem::remove(program);
+  EXPECT_EQ(callsThroughATable(gpp), 0) << joined(gpp);
 }
 
 }  // namespace
