@@ -221,7 +221,10 @@ Prerequisite firstLackedBy(const Block& command, const ReadOutputs& outputs) {
   if (!command.with.empty()) {
     const Experiment& with = lessons::experimentOf(command);
     needs.push_back(lessons::variantOf(with));
-    if (with.undefined) needs.push_back(lessons::unsanitized());
+    // A sanitized variant stops at the undefined behaviour, which only a run of it meets.
+    if (with.undefined && text.find(lessons::learnersPathOf(with.program)) != std::string::npos) {
+      needs.push_back(lessons::unsanitized());
+    }
   }
   needs.push_back(buildsWhatItRuns(text));
   for (const Block& output : outputs.perCompiler) {

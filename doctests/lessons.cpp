@@ -182,10 +182,6 @@ void expectExcerptShows(std::string_view key, const Lines& report) {
 
 bool isCommand(const Block& block) { return block.info == "sh"; }
 
-bool isTranscript(const Block& block) {
-  return block.info == "text" && !block.lines.empty() && block.lines.front().starts_with("$ ");
-}
-
 bool isPatch(const Block& block) { return block.info == "diff"; }
 
 std::string pathOf(std::string_view page) { return SOURCE_DIR "/" + std::string(page); }
@@ -226,6 +222,9 @@ std::smatch claimIn(std::string_view page, const std::string& pattern) {
   return claimInProse(found->second, pattern, page);
 }
 
+namespace {
+
+// The files that a patch changes, from its "diff --git a/FILE b/FILE" lines.
 std::set<std::string> filesChangedBy(const std::string& patch) {
   static const std::regex kFile(R"(^diff --git a/(\S+) b/\S+$)");
   std::set<std::string> files;
@@ -235,6 +234,8 @@ std::set<std::string> filesChangedBy(const std::string& patch) {
   }
   return files;
 }
+
+}  // namespace
 
 void expectChangesExactly(const std::string& patch, const std::vector<std::string>& files,
                           const std::string& where) {
@@ -429,13 +430,6 @@ std::string outputOf(const Block& command,
   const Outcome outcome = testsupport::runAsShown(commands);
   EXPECT_EQ(outcome.status, 0) << command.where() << ":\n" << commands << outcome.out;
   return outcome.out;
-}
-
-Outcome runWithVariant(const Block& command, const Experiment& experiment) {
-  const Prerequisite variant = variantOf(experiment);
-  const std::string commands = replaced(testsupport::joined(command.lines),
-                                        {{learnersPathOf(experiment.program), variant.path}});
-  return testsupport::runInShell(commands, SOURCE_DIR);
 }
 
 const Prerequisite& learnersTools() {

@@ -57,9 +57,8 @@ void expectShows(const Block& block, const std::string& printed);
 // reads one; a failure names the block.
 void expectExcerptShows(std::string_view key, const Lines& report);
 
-// Whether a block is a shell command, a transcript of runs, or shows a patch.
+// Whether a block is a shell command, or shows a patch.
 bool isCommand(const Block& block);
-bool isTranscript(const Block& block);
 bool isPatch(const Block& block);
 
 // A page's path in the source tree, from its path from the top of the tree.
@@ -73,9 +72,6 @@ std::smatch claimIn(std::string_view page, const std::string& pattern);
 // `page`, when there is none or more than one.
 std::smatch claimInProse(const std::string& prose, const std::string& pattern,
                          std::string_view page);
-
-// The files that a patch changes, from its "diff --git a/FILE b/FILE" lines.
-std::set<std::string> filesChangedBy(const std::string& patch);
 
 // Expects `patch` to change exactly `files`, neither fewer nor more; `where` names the patch.
 void expectChangesExactly(const std::string& patch, const std::vector<std::string>& files,
@@ -174,10 +170,6 @@ std::string replaced(std::string command,
 // succeed, and returns what it printed.
 std::string outputOf(const Block& command,
                      const std::vector<std::pair<std::string, std::string>>& replacements = {});
-
-// The experiment's variant in place of the program that the command runs from build/default,
-// where the learner has the experiment applied; run from the top of the tree.
-Outcome runWithVariant(const Block& command, const Experiment& experiment);
 
 // What a learner's copy of the tree needs: cmake and ninja for its default build, and git for the
 // experiments' patches.
