@@ -20,13 +20,10 @@
 namespace {
 
 using lessons::Block;
-using lessons::expectBlockShows;
 using lessons::Experiment;
-using lessons::groupsOf;
 using lessons::markedBlocksOfKind;
 using lessons::runs;
 using testsupport::joined;
-using testsupport::Lines;
 using testsupport::Outcome;
 using testsupport::Prerequisite;
 
@@ -178,44 +175,19 @@ std::vector<Block> outputsOf(const std::string& name) {
 
 bool hasOutputs(const Block& command) { return !outputsOf(command.name()).empty(); }
 
-// The outputs and excerpts of a command that its runner compares, by how it reads them.
-struct ReadOutputs {
-  std::vector<Block> whole;        // all that it prints, or, as a part libc++, in a libc++ build
-  std::vector<Block> perCompiler;  // what it prints with g++, or with clang++ in its place
-  std::vector<Block> groups;       // the groups of grep's output, in order
-};
-
 // The outputs of `command` that its runner compares: those whose experiment is the command's, since
 // one that another marker applies is shown after a build, whose runner runs it.
-ReadOutputs readOutputsOf(const Block& command) {
-  ReadOutputs read;
-  for (const Block& output : outputsOf(command.name())) {
-    const std::string with = output.with.empty() ? command.with : output.with;
-    if (with != command.with) continue;
-    const std::string part = output.part();
-    if (part.empty() || part == "libc++") {
-      read.whole.push_back(output);
-    } else if (part == "g++" || part == "clang++") {
-      read.perCompiler.push_back(output);
-    } else {
-      read.groups.push_back(output);
-    }
-  }
-  return read;
-}
-
-// Whether `output`, one of a command's whole outputs, is the one for this build's library.
-bool isForThisLibrary(const Block& output, std::size_t outputs) {
-#ifdef _LIBCPP_VERSION
-  return output.part() == "libc++" || outputs == 1;
-#else
-  return output.part().empty() || outputs == 1;
-#endif
+lessons::SortedOutputs readOutputsOf(const Block& command) {
+  std::vector<Block> outputs = outputsOf(command.name());
+  std::erase_if(outputs, [&](const Block& output) {
+    return !output.with.empty() && output.with != command.with;
+  });
+  return lessons::sortedOutputs(outputs);
 }
 
 // What `command`, run as its outputs need it, needs that this build or machine lacks: the first
 // that it lacks, or, where it lacks nothing, this build.
-Prerequisite firstLackedBy(const Block& command, const ReadOutputs& outputs) {
+Prerequisite firstLackedBy(const Block& command, const lessons::SortedOutputs& outputs) {
   const std::string text = joined(command.lines);
   std::vector<Prerequisite> needs = needsOf(setupOf(command) + text);
   if (!command.with.empty()) {
@@ -241,30 +213,12 @@ class Commands : public testing::TestWithParam<Block> {};
 // A command and its outputs, replayed together: each output block of its name is what it prints.
 TEST_P(Commands, PrintWhatTheirPagesShow) {
   const Block& command = GetParam();
-  const std::string text = joined(command.lines);
-  const ReadOutputs outputs = readOutputsOf(command);
+  const lessons::SortedOutputs outputs = readOutputsOf(command);
   SKIP_WITHOUT(firstLackedBy(command, outputs));
   const Experiment* with = command.with.empty() ? nullptr : &lessons::experimentOf(command);
-  for (const Block& output : outputs.perCompiler) {
-    const std::string typed =
-        std::regex_replace(text, std::regex(R"((^|[^+\w])g\+\+ )"), "$1" + output.part() + " ");
-    expectBlockShows(output, text, printedBy(command, typed, with).out);
-  }
-  if (outputs.whole.empty() && outputs.groups.empty()) return;
-  const Outcome outcome = printedBy(command, text, with);
-  for (const Block& output : outputs.whole) {
-    if (isForThisLibrary(output, outputs.whole.size())) {
-      expectBlockShows(output, text, outcome.out);
-    }
-  }
-  if (outputs.groups.empty()) return;
-  const std::vector<std::string> printed = groupsOf(outcome.out);
-  ASSERT_EQ(printed.size(), outputs.groups.size())
-      << command.where() << ": the command prints another number of groups than its page shows:\n"
-      << outcome.out;
-  for (std::size_t at = 0; at < printed.size(); ++at) {
-    expectBlockShows(outputs.groups[at], text, printed[at]);
-  }
+  lessons::expectCommandShows(command, outputs, [&](const std::string& typed) {
+    return printedBy(command, typed, with).out;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, Commands, testing::ValuesIn(blocksWhere("command", hasOutputs)),
@@ -306,24 +260,6 @@ TEST_P(Snippets, AreTheFilesTheyName) {
 INSTANTIATE_TEST_SUITE_P(Blocks, Snippets, testing::ValuesIn(markedBlocksOfKind("snippet")),
                          lessons::testNameOf);
 
-constexpr std::string_view kCompilers[] = {"g++", "clang++"};
-
-// The lines of a diagnostics block that it gives for `compiler`: each line of the block names its
-// compiler, then says what that compiler writes.
-Lines diagnosticsFor(const Lines& shown, std::string_view compiler) {
-  Lines lines;
-  for (const std::string& line : shown) {
-    const std::size_t nameEnd = line.find(' ');
-    const std::string name = line.substr(0, nameEnd);
-    if (std::find(std::begin(kCompilers), std::end(kCompilers), name) == std::end(kCompilers)) {
-      ADD_FAILURE() << "a line of diagnostics names no compiler of the lessons: " << line;
-    } else if (name == compiler) {
-      lines.push_back(line.substr(line.find_first_not_of(' ', nameEnd)));
-    }
-  }
-  return lines;
-}
-
 class Diagnostics : public testing::TestWithParam<Block> {};
 
 // Diagnostics are what each compiler says of the command of their name, with g++ in it or
@@ -332,20 +268,13 @@ class Diagnostics : public testing::TestWithParam<Block> {};
 TEST_P(Diagnostics, AreWhatEachCompilerSays) {
   const Block& diagnostics = GetParam();
   const Block& command = lessons::shownBlock("command " + diagnostics.name());
-  for (const std::string_view compiler : kCompilers) {
-    SKIP_WITHOUT(lessons::compilerAsShown(std::string(compiler)));
-  }
-  for (const std::string_view compiler : kCompilers) {
+  for (const char* compiler : {"g++", "clang++"}) SKIP_WITHOUT(lessons::compilerAsShown(compiler));
+  for (const char* compiler : {"g++", "clang++"}) {
     SCOPED_TRACE(compiler);
-    const Lines said = diagnosticsFor(diagnostics.lines, compiler);
-    const Outcome outcome = testsupport::runAsShown(
-        lessons::replaced(joined(command.lines), {{"g++ ", std::string(compiler) + " "}}));
-    const bool errs = std::any_of(said.begin(), said.end(), [](const std::string& line) {
-      return line.starts_with("error: ") || line.starts_with("fatal error: ");
-    });
-    EXPECT_EQ(outcome.status != 0, errs) << outcome.out;
-    EXPECT_EQ(testsupport::diagnostics(outcome.out), said) << diagnostics.where() << "\n"
-                                                           << outcome.out;
+    lessons::expectDiagnosticsShow(
+        diagnostics, compiler,
+        testsupport::runAsShown(
+            lessons::replaced(joined(command.lines), {{"g++ ", std::string(compiler) + " "}})));
   }
 }
 

@@ -1,10 +1,13 @@
 #ifndef DOCTESTS_CASES_H
 #define DOCTESTS_CASES_H
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pages.h"
+#include "process.h"
 
 // How a case of the pages is read, as docs/testing.md tells: what a command prints, made to read
 // as its block shows it, and compared with the block by the block's kind.
@@ -34,6 +37,29 @@ void rewriteBlock(const Block& block, const Lines& lines);
 
 // The groups of grep's output, which it writes a line "--" between.
 std::vector<std::string> groupsOf(const std::string& printed);
+
+// The outputs and excerpts of one command, by how they are compared with what it prints.
+struct SortedOutputs {
+  std::vector<Block> whole;        // all that it prints, or, as a part libc++, in a libc++ build
+  std::vector<Block> perCompiler;  // what it prints with g++, or with clang++ in its place
+  std::vector<Block> groups;       // the groups of grep's output, in order
+};
+
+// The outputs and excerpts of a command sorted by their parts, as docs/testing.md tells.
+SortedOutputs sortedOutputs(const std::vector<Block>& outputs);
+
+// What a command prints when it runs `typed`, its text as typed or with clang++ for g++.
+using Printer = std::function<std::string(const std::string& typed)>;
+
+// Expects each of `outputs`, the outputs of `command`, to be what `print` gives of it: a
+// per-compiler output with its compiler for g++, a whole output for this build's library, and each
+// group in its order, of as many as the command prints.
+void expectCommandShows(const Block& command, const SortedOutputs& outputs, const Printer& print);
+
+// Expects `outcome`, what `compiler` said of a diagnostics block's command, to be the block's lines
+// for that compiler, without their places, and to fail exactly where they give an error.
+void expectDiagnosticsShow(const Block& diagnostics, std::string_view compiler,
+                           const testsupport::Outcome& outcome);
 
 }  // namespace lessons
 

@@ -430,6 +430,17 @@ TEST_P(Builds, StopAtTheLinkerAsTheLessonShows) {
 INSTANTIATE_TEST_SUITE_P(Blocks, Builds, testing::ValuesIn(lessons::markedBlocksOfKind("build")),
                          lessons::testNameOf);
 
+// Each experiment shows what it does: a block of the lessons runs, builds or prints with it
+// applied, as its marker says.
+TEST(Experiments, EachShowsABlockWithItApplied) {
+  for (const Experiment& experiment : lessons::experiments()) {
+    const std::vector<Block>& blocks = lessons::markedBlocks();
+    EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(),
+                            [&](const Block& block) { return block.with == experiment.patch; }))
+        << "no block of the lessons is marked \"; with " << experiment.patch << "\"";
+  }
+}
+
 TEST(Experiments, EachPatchOfTheFolderIsListedAndEachListedOneIsAPatch) {
   std::set<std::string> patches;
   for (const auto& entry : std::filesystem::directory_iterator(SOURCE_DIR "/docs/experiments")) {

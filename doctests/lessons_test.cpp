@@ -317,11 +317,21 @@ TEST_P(InstructionTables, HoldTheLinesOfTheMachineCodeAbove) {
       << code.where() << ": no table of its instructions follows it";
   row += 2;
   static const std::regex kRow(R"(^\| `([^`]+)` \| (.+) \|$)");
+  // A register that a row's words name is one that the machine code above uses.
+  static const std::regex kRegister(R"(%[a-z0-9]+)");
+  const std::string codeText = testsupport::joined(code.lines);
   Lines explained;
   for (; row != lines.end() && row->starts_with("|"); ++row) {
     std::smatch match;
     ASSERT_TRUE(std::regex_match(*row, match, kRow)) << *row;
     explained.push_back(match[1]);
+    const std::string words = match[2];
+    for (auto named = std::sregex_iterator(words.begin(), words.end(), kRegister);
+         named != std::sregex_iterator(); ++named) {
+      EXPECT_NE(codeText.find(named->str()), std::string::npos)
+          << code.where() << ": the row of " << match[1].str() << " names " << named->str()
+          << ", which the machine code does not use";
+    }
   }
   EXPECT_EQ(explained, code.lines) << code.where();
 }

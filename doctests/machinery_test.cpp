@@ -199,11 +199,69 @@ TEST(GroupsOf, SplitsGrepsOutputAtEachSeparator) {
 // A stale block is rewritten in its page, found by its marker, and the page's other lines stay.
 TEST(RewriteBlock, WritesTheNewLinesInPlaceOfTheBlocksOwn) {
   const std::string page = testsupport::scratch("rewrite.md");
-  std::ofstream(page) << "Before.\n<!-- checked: output fixture -->\n```text\nold\n```\nAfter.\n";
-  lessons::rewriteBlock({page, 3, "text", "output fixture", "", {"old"}}, {"new", "lines"});
+  // A block whose key starts the key of the block to rewrite comes first, and stays.
+  const std::string before = "<!-- checked: output fixture too -->\n```text\nkept\n```\n";
+  std::ofstream(page) << before << "<!-- checked: output fixture -->\n```text\nold\n```\nAfter.\n";
+  lessons::rewriteBlock({page, 7, "text", "output fixture", "", {"old"}}, {"new", "lines"});
   EXPECT_EQ(testsupport::contentsOf(page),
-            "Before.\n<!-- checked: output fixture -->\n```text\nnew\nlines\n```\nAfter.\n");
+            before + "<!-- checked: output fixture -->\n```text\nnew\nlines\n```\nAfter.\n");
   std::filesystem::remove(page);
+}
+
+// A command's outputs are each compared: every group of grep's, in order, every compiler's, and
+// the whole output; a stale last one fails, naming its block.
+TEST(ExpectCommandShows, ComparesEachGroupAndEachCompilersOutput) {
+  const Block command{"fixture.md", 1, "sh", "command fixture", "", {"g++ -v"}};
+  // What each compiler prints, and grep's two groups, as the fixture's tools would.
+  const lessons::Printer print = [](const std::string& typed) -> std::string {
+    if (typed == "g++ -v\n") return "one\n--\ntwo\n";
+    if (typed == "clang++ -v\n") return "clang\n";
+    return "unknown\n";
+  };
+  const auto sorted = [](const std::vector<testsupport::Lines>& lines,
+                         const std::vector<std::string>& parts) {
+    std::vector<Block> outputs;
+    for (std::size_t at = 0; at < parts.size(); ++at) {
+      const std::string key = "output fixture" + (parts[at].empty() ? "" : ": " + parts[at]);
+      outputs.push_back({"fixture.md", static_cast<int>(10 * at + 10), "text", key, "", lines[at]});
+    }
+    return lessons::sortedOutputs(outputs);
+  };
+  lessons::expectCommandShows(command, sorted({{"one"}, {"two"}}, {"first", "second"}), print);
+  lessons::expectCommandShows(command,
+                              sorted({{"one", "--", "two"}, {"clang"}}, {"g++", "clang++"}), print);
+  EXPECT_NONFATAL_FAILURE(lessons::expectCommandShows(
+                              command, sorted({{"one"}, {"three"}}, {"first", "second"}), print),
+                          "fixture.md:20");
+  EXPECT_NONFATAL_FAILURE(
+      lessons::expectCommandShows(
+          command, sorted({{"one", "--", "two"}, {"gcc"}}, {"g++", "clang++"}), print),
+      "fixture.md:20");
+  EXPECT_NONFATAL_FAILURE(lessons::expectCommandShows(command, sorted({{"one"}}, {"first"}), print),
+                          "number of groups");
+}
+
+// What a compiler printed and how it ended, for a fixture of its diagnostics.
+testsupport::Outcome said(const std::string& out, int status) {
+  testsupport::Outcome outcome;
+  outcome.out = out;
+  outcome.status = status;
+  return outcome;
+}
+
+// Diagnostics hold each compiler to its lines, and a compiler that gives an error to a failure.
+TEST(ExpectDiagnosticsShow, HoldTheWordsAndTheStatusToEachOther) {
+  const Block erring{"fixture.md", 2, "text", "diagnostics fixture", "", {"g++      error: no"}};
+  const Block quiet{"fixture.md", 2, "text", "diagnostics fixture", "", {"clang++  warning: w"}};
+  lessons::expectDiagnosticsShow(erring, "g++", said("a.cpp:1:2: error: no\n", 1));
+  lessons::expectDiagnosticsShow(quiet, "g++", said("", 0));
+  EXPECT_NONFATAL_FAILURE(
+      lessons::expectDiagnosticsShow(erring, "g++", said("a.cpp:1:2: error: no\n", 0)),
+      "gave an error");
+  EXPECT_NONFATAL_FAILURE(lessons::expectDiagnosticsShow(quiet, "g++", said("", 1)), "gave none");
+  EXPECT_NONFATAL_FAILURE(
+      lessons::expectDiagnosticsShow(erring, "g++", said("a.cpp:1:2: error: yes\n", 1)),
+      "fixture.md:2");
 }
 
 }  // namespace
