@@ -41,19 +41,6 @@ std::vector<Block> namedBlocks(std::string_view kind, const std::string& name) {
   return named;
 }
 
-// Whether `compiler` builds a program with `option`, as -m32 or -stdlib=libc++ needs its library.
-Prerequisite buildsWith(const std::string& compiler, const std::string& option,
-                        const std::string& package) {
-  const std::string program = testsupport::scratch("probe");
-  const Outcome built =
-      testsupport::runAsShown("echo 'int main() {}' | " + compiler + " " + option + " -x c++ -o " +
-                              program + " - && " + program);
-  std::filesystem::remove(program);
-  return {
-      built.status == 0 ? compiler : "",
-      compiler + " " + option + " cannot build a program (Debian: " + package + "):\n" + built.out};
-}
-
 // Everything that `command` needs that may be missing here, each as the first it lacks.
 std::vector<Prerequisite> needsOf(const std::string& command) {
   std::vector<Prerequisite> needs;
@@ -69,10 +56,10 @@ std::vector<Prerequisite> needsOf(const std::string& command) {
   }
   const std::string compiler = runs(command, "clang++") ? "clang++" : "g++";
   if (command.find(" -m32") != std::string::npos) {
-    needs.push_back(buildsWith(compiler, "-m32", "g++-multilib"));
+    needs.push_back(lessons::buildsWith(compiler, "-m32", "g++-multilib"));
   }
   if (command.find("-stdlib=libc++") != std::string::npos) {
-    needs.push_back(buildsWith("clang++", "-stdlib=libc++", "libc++-dev libc++abi-dev"));
+    needs.push_back(lessons::buildsWith("clang++", "-stdlib=libc++", "libc++-dev libc++abi-dev"));
   }
   if (command.find("build/default/") != std::string::npos) {
     needs.push_back(lessons::likeDefault());

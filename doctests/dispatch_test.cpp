@@ -170,22 +170,11 @@ TEST_F(Rule, TakesTheDefaultArgumentFromThePointersClassAndTheFunctionFromTheObj
 
 class Sizes : public testing::Test {};
 
-// Whether `compiler` builds a program for 32-bit x86, which needs the 32-bit C library and
-// runtime.
-testsupport::Prerequisite thirtyTwoBitBuildsOf(const std::string& compiler) {
-  const std::string program = testsupport::scratch("empty32");
-  const Outcome built = testsupport::runAsShown("echo 'int main() {}' | " + compiler +
-                                                " -m32 -x c++ -o " + program + " - && " + program);
-  std::filesystem::remove(program);
-  return {built.status == 0 ? compiler : "",
-          compiler + " -m32 cannot build a program (Debian: g++-multilib):\n" + built.out};
-}
-
 TEST_F(Sizes, OfAClassWithAVirtualFunctionAndAnIntArePaddedToItsAlignment) {
   SKIP_WITHOUT(eitherCompiler());
   const std::string program = testsupport::scratch("padding");
   for (const std::string& compiler : compilersOnPath()) {
-    SKIP_WITHOUT(thirtyTwoBitBuildsOf(compiler));
+    SKIP_WITHOUT(lessons::buildsWith(compiler, "-m32", "g++-multilib"));
     SCOPED_TRACE(compiler);
     lessons::expectShows("output padding", outputOf(shownBlock("command padding"),
                                                     {{"g++ ", compiler + " "},

@@ -382,6 +382,18 @@ Prerequisite lessonsVersion(const std::string& compiler, const std::string& said
   return compilerAsShown(compiler);
 }
 
+Prerequisite buildsWith(const std::string& compiler, const std::string& option,
+                        const std::string& package) {
+  const std::string program = testsupport::scratch("probe");
+  const Outcome built =
+      testsupport::runAsShown("echo 'int main() {}' | " + compiler + " " + option + " -x c++ -o " +
+                              program + " - && " + program);
+  std::filesystem::remove(program);
+  return {
+      built.status == 0 ? compiler : "",
+      compiler + " " + option + " cannot build a program (Debian: " + package + "):\n" + built.out};
+}
+
 const Prerequisite& lessonsCompiler() {
   static const Prerequisite compiler = ofTheShownVersion(
       {compilerName().empty() ? "" : COMPILER,

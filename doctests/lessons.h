@@ -148,6 +148,11 @@ Prerequisite compilerAsShown(const std::string& compiler);
 // and returns the compiler as compilerAsShown finds it.
 Prerequisite lessonsVersion(const std::string& compiler, const std::string& said);
 
+// `compiler` where it builds and runs a program with `option`, as -m32 or -stdlib=libc++ needs
+// its library; else why not, naming `package`, the Debian package that holds the library.
+Prerequisite buildsWith(const std::string& compiler, const std::string& option,
+                        const std::string& package);
+
 // This build's compiler, for what the lessons show of g++ and clang++ alike.
 const Prerequisite& lessonsCompiler();
 

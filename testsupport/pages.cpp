@@ -95,14 +95,19 @@ std::string unescaped(std::string line, const std::string& where) {
   return line;
 }
 
+// Throws where line `at` is a marker and the next line does not open a block with `opening`.
+void expectBlockAfterMarker(const std::string& page, const Lines& lines, std::size_t at,
+                            std::string_view opening, std::string_view block) {
+  if (markerOf(lines[at]).empty()) return;
+  if (at + 1 < lines.size() && lines[at + 1].starts_with(opening)) return;
+  throw std::runtime_error(page + ":" + std::to_string(at + 1) + ": no " + std::string(block) +
+                           " follows " + lines[at]);
+}
+
 std::vector<Block> markdownBlocksOf(const std::string& page, const Lines& lines) {
   std::vector<Block> blocks;
   for (std::size_t at = 0; at < lines.size(); ++at) {
-    if (!markerOf(lines[at]).empty() &&
-        (at + 1 == lines.size() || !lines[at + 1].starts_with("```"))) {
-      throw std::runtime_error(page + ":" + std::to_string(at + 1) + ": no fenced block follows " +
-                               lines[at]);
-    }
+    expectBlockAfterMarker(page, lines, at, "```", "fenced block");
     if (!lines[at].starts_with("```")) continue;
     Block block{page, static_cast<int>(at + 1), lines[at].substr(3), "", "", {}};
     if (at > 0) mark(block, lines[at - 1]);
@@ -119,11 +124,7 @@ std::vector<Block> markdownBlocksOf(const std::string& page, const Lines& lines)
 std::vector<Block> manualPageBlocksOf(const std::string& page, const Lines& lines) {
   std::vector<Block> blocks;
   for (std::size_t at = 0; at < lines.size(); ++at) {
-    if (!markerOf(lines[at]).empty() &&
-        (at + 1 == lines.size() || !lines[at + 1].starts_with(".Bd "))) {
-      throw std::runtime_error(page + ":" + std::to_string(at + 1) + ": no display follows " +
-                               lines[at]);
-    }
+    expectBlockAfterMarker(page, lines, at, ".Bd ", "display");
     if (!lines[at].starts_with(".Bd ")) continue;
     Block block{page, static_cast<int>(at + 1), lines[at], "", "", {}};
     if (at > 0) mark(block, lines[at - 1]);

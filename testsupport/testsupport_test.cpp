@@ -278,6 +278,38 @@ TEST(Blocks, OfAPageAreItsFencedBlocksWithTheirLinesInfoAndKey) {
   EXPECT_EQ(blocks[1].lines, (Lines{"two"}));
 }
 
+// A marker gives the block after it its key, its kind, name and part, and the experiment of its
+// "; with", on a Markdown page and on a manual page alike; a marker that no block follows throws,
+// naming its page and line.
+TEST(Blocks, TakeTheirKeyAndExperimentFromTheMarkerBeforeThem) {
+  const struct {
+    const char* name;
+    const char* text;
+  } pages[] = {
+      {"marked.md", "<!-- checked: output tables: Base; with an-experiment -->\n```text\n```\n"},
+      {"marked.1", ".\\\" checked: output tables: Base; with an-experiment\n.Bd -literal\n.Ed\n"},
+  };
+  for (const auto& [name, text] : pages) {
+    const std::vector<testsupport::Block> blocks = testsupport::blocksOf(fixtureFile(name, text));
+    ASSERT_EQ(blocks.size(), 1U) << name;
+    EXPECT_EQ(blocks[0].key, "output tables: Base") << name;
+    EXPECT_EQ(blocks[0].kind(), "output") << name;
+    EXPECT_EQ(blocks[0].name(), "tables") << name;
+    EXPECT_EQ(blocks[0].part(), "Base") << name;
+    EXPECT_EQ(blocks[0].with, "an-experiment") << name;
+  }
+  for (const auto& [name, text] : {std::pair{"unfollowed.md", "<!-- checked: output x -->\nText\n"},
+                                   {"unfollowed.1", ".\\\" checked: run x\n.Pp\n"}}) {
+    try {
+      testsupport::blocksOf(fixtureFile(name, text));
+      ADD_FAILURE() << name << ": a marker that no block follows gave blocks";
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(std::string(name) + ":1: no "), std::string::npos)
+          << error.what();
+    }
+  }
+}
+
 // A manual page's display reads as roff shows it: \& is nothing, and \- the minus that a reader
 // types.
 TEST(Blocks, OfAManualPageAreItsDisplaysAsRoffShowsThem) {
